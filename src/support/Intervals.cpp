@@ -1,0 +1,11 @@
+#include "support/Intervals.h"
+
+namespace IxoChatEngine {
+
+Intervals &intervals()
+{
+    static Intervals values;
+    return values;
+}
+
+} // namespace IxoChatEngine

@@ -1,0 +1,11 @@
+#include "support/Logging.h"
+
+Q_LOGGING_CATEGORY(lcEngine, "ixo.chat.engine")
+Q_LOGGING_CATEGORY(lcSessions, "ixo.chat.sessions")
+Q_LOGGING_CATEGORY(lcStore, "ixo.chat.store")
+Q_LOGGING_CATEGORY(lcMessaging, "ixo.chat.messaging")
+Q_LOGGING_CATEGORY(lcMedia, "ixo.chat.media")
+Q_LOGGING_CATEGORY(lcTransfer, "ixo.chat.transfer")
+Q_LOGGING_CATEGORY(lcChatList, "ixo.chat.list")
+Q_LOGGING_CATEGORY(lcInClass, "ixo.chat.inclass")
+Q_LOGGING_CATEGORY(lcTeaching, "ixo.chat.teaching")

@@ -1,0 +1,38 @@
+#include "harness/Wait.h"
+
+#include "async/Post.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace Testing {
+
+bool waitUntil(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer patience(30s);
+    while (!condition()) {
+        if (patience.hasExpired())
+            return false;
+        std::this_thread::sleep_for(200us);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+void drain(QObject *object)
+{
+    const auto reached = std::make_shared<std::atomic_bool>(false);
+    ixo_async::post(object, [reached] { *reached = true; });
+    EXPECT_TRUE(waitUntil([&] { return reached->load(); }));
+    QCoreApplication::processEvents();
+}
+
+} // namespace Testing

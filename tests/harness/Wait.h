@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace Testing {
+
+/// Runs this thread's events until \a condition holds. False when it still doesn't after a generous time.
+[[nodiscard]] bool waitUntil(const std::function<bool()> &condition);
+
+/// Returns once \a object's thread has worked off what was posted to it so far, and this thread what came
+/// back. This is how a test shows that something did not happen, without sleeping.
+void drain(QObject *object);
+
+} // namespace Testing
