@@ -1,0 +1,70 @@
+#pragma once
+
+#include "messaging/ClusterCheck.h"
+
+#include <functional>
+#include <vector>
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class DataStore;
+class LifetimeGuard;
+class MessagePublisher;
+class SequenceForwardTool;
+
+/// What every send and resend does between the cluster check and its own request or upload. Any thread.
+///
+///     const ClusterCheck check = checkCluster(id);
+///     if (check.isUnknown())
+///         return Refused;
+///     const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+///     m_publisher.publish(msg);
+///     return m_road.send(check, msg, [this, msg] { return startUpload(msg); });
+class SendRoad
+{
+public:
+    /// The results of the facade's int slots.
+    static constexpr int Accepted = 0;
+    static constexpr int Refused = -1;
+
+    /// Starts the request or the transfer, and answers with the slot's result.
+    using Start = std::function<int()>;
+    /// Ends a send whose failure no caller will hear of; failSend() when empty.
+    using Fail = std::function<void()>;
+
+    SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+             SequenceForwardTool &forwarder, const LifetimeGuard &guard);
+
+    /// Takes a published message down the road of \a check. Failed: the tip, and Refused. Direct: the result
+    /// of \a start. Create first: Accepted, and later on the engine thread \a start, whose result nobody
+    /// sees, or \a fail when no chat came of it.
+    int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
+    /// The same for a stored message, which is re-stamped first.
+    int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
+
+    /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
+    void createSingleChats(const std::vector<quint64> &partnerUids,
+                           std::function<void(const std::vector<ClusterID> &)> then);
+
+    /// Moves a stored message to the bottom of its chat: as sending, or as failed and followed by the tip.
+    void restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid);
+
+    void makeClusterInvalidTip(const ClusterID &id, bool isClusterValid);
+    void makeClusterInvalidTipForMsg(const ChatMsgPtr &msg, bool isClusterValid);
+
+    /// Stores \a msg as failed and emits msgSendFailure: for a send that ends before its request has left.
+    void failSend(const ChatMsgPtr &msg);
+
+private:
+    ChatEngine &m_engine;
+    DataStore &m_store;
+    MessagePublisher &m_publisher;
+    SequenceForwardTool &m_forwarder;
+    const LifetimeGuard &m_guard;
+};
+
+} // namespace IxoChatEngine
