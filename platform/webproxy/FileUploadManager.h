@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Export.h"
+
+#include <QObject>
+#include <QSharedPointer>
+
+#include <functional>
+#include <memory>
+
+namespace WebProxy {
+class RunningTasks;
+}
+
+/// The kind of access that an upload asks of the object storage.
+enum class TokenFlag {
+    ChatFile = 6
+};
+
+/// Where in the object storage an upload goes.
+struct UploadPathPrefixPod
+{
+    QString prefixCode;
+    TokenFlag tokenFlag = TokenFlag::ChatFile;
+};
+
+enum class UploadState {
+    Complete = 0,
+    Aborted = 1,
+    Failed = 2
+};
+
+/// Streams local files into the object storage. Any thread may start an upload; its progress and its callback
+/// come from the network thread.
+class IXO_PLATFORM_EXPORT FileUploadManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// \a objectPath is empty unless the upload is complete. It ends in the file's name.
+    using Callback = std::function<void(const QString &taskId, UploadState state, const QString &objectPath,
+                                        qint64 fileSize)>;
+
+    static FileUploadManager *instance();
+
+    /// Writes a new task id and calls \a callback exactly once, never inside this call. Returns false and
+    /// does neither when \a path is no readable file.
+    bool requestUploadChatFile(const QString &path, Callback callback, QString &taskId,
+                               const QSharedPointer<UploadPathPrefixPod> &prefix);
+
+    /// False when there is no such upload. Uploads can't be resumed, so \a keepForResume has no effect.
+    bool abortUpload(const QString &taskId, bool keepForResume = false);
+
+Q_SIGNALS:
+    void uploadProgress(const QString &taskId, qlonglong bytesSent, qlonglong bytesTotal);
+
+private:
+    FileUploadManager();
+    ~FileUploadManager() override;
+
+    const std::unique_ptr<WebProxy::RunningTasks> m_tasks;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMap>
+#include <QReadWriteLock>
+#include <QString>
+
+#include <optional>
+
+namespace IxoChatEngine {
+
+/// What each running task of the web proxy belongs to, by task id. Safe from any thread. Entries are handed
+/// out as copies, so that their users work and emit without the lock.
+template <typename Entry>
+class TaskMap
+{
+public:
+    /// The start rule: calls `int startTask(QString &taskId)` under the write lock, and enters the task if
+    /// that returns 0, so that even the fastest report finds it. Returns what \a startTask returned.
+    ///
+    /// Whatever else the end report must find (an "in progress" state, say) is written inside \a startTask
+    /// too. It must not emit or use this map.
+    template <typename Start>
+    int start(const Entry &entry, Start &&startTask)
+    {
+        const QWriteLocker lock(&m_lock);
+        QString taskId;
+        const int result = startTask(taskId);
+        if (result == 0)
+            m_entries.insert(taskId, entry);
+        return result;
+    }
+
+    std::optional<Entry> find(const QString &taskId) const
+    {
+        const QReadLocker lock(&m_lock);
+        const auto found = m_entries.constFind(taskId);
+        return found == m_entries.cend() ? std::nullopt : std::optional<Entry>(*found);
+    }
+
+    /// The id of the first task whose entry \a matches.
+    template <typename Predicate>
+    std::optional<QString> findTaskId(Predicate &&matches) const
+    {
+        const QReadLocker lock(&m_lock);
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            if (matches(it.value()))
+                return it.key();
+        }
+        return std::nullopt;
+    }
+
+    /// Removes the task and returns its entry.
+    std::optional<Entry> take(const QString &taskId)
+    {
+        const QWriteLocker lock(&m_lock);
+        return m_entries.contains(taskId) ? std::optional<Entry>(m_entries.take(taskId)) : std::nullopt;
+    }
+
+private:
+    mutable QReadWriteLock m_lock;
+    QMap<QString, Entry> m_entries;
+};
+
+} // namespace IxoChatEngine
