@@ -1,0 +1,9 @@
+#include "platform/core/ImSignalObject.h"
+
+#include "platform/base/ProcessWide.h"
+
+ImSignalObject *ImSignalObject::instance()
+{
+    static auto *const object = IxoBase::processWide(new ImSignalObject);
+    return object;
+}
