@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/common/AssistantEvaluateInfo.h"
+#include "platform/common/UnknownMsgRecord.h"
+#include "store/InClassCache.h"
+#include "store/SessionStore.h"
+
+#include <QVariant>
+#include <QVector>
+
+namespace IxoChatEngine {
+
+/// The engine's store: the sessions, and the messages that change them. Messages live in the database only.
+/// Any thread; it emits nothing.
+///
+/// Unless it says otherwise, an operation that returns a session returns it when its preview changed, and
+/// null when not.
+class DataStore : public SessionStore
+{
+public:
+    using Messages = std::vector<ChatMsgPtr>;
+
+    void completeInit();
+
+    InClassCache &inClass() { return m_inClass; }
+
+    /// Stores \a msg and applies it to its session, which is returned: null only for a hidden report without
+    /// one. Sets \a isNewOrShown when the session was created or shown again.
+    SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown);
+    /// These two leave the sessions alone.
+    bool saveChatMsg(const ChatMsgPtr &msg);
+    void saveChatMsgs(const Messages &msgs);
+    /// Returns the session when \a msg was its preview, even if no other message was left to replace it.
+    SessionPtr deleteChatMsg(const ChatMsgPtr &msg);
+    bool clearAllChatMsg();
+
+    /// Gives \a msg its server id and marks it sent.
+    SessionPtr updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID);
+    /// Makes a fetched message the preview, if it is newer or the one that the session was missing.
+    SessionPtr updateSessionLastMsg(const ChatMsgPtr &msg);
+    void updateChatMsgSentStatus(const ChatMsgPtr &msg);
+    bool updateChatMsgExtra(const ChatMsgPtr &msg);
+    bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
+    bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
+                              const QVariant &value);
+
+    /// For a message that the caller has already recalled, hidden or shown again.
+    SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);
+    SessionPtr updateShieldedChatMsg(const ChatMsgPtr &msg);
+    SessionPtr updateSensitiveShieldedChatMsg(const ChatMsgPtr &msg) { return updateShieldedChatMsg(msg); }
+    SessionPtr updateRecoveredChatMsg(const ChatMsgPtr &msg);
+
+    /// For a message that is known by its id. \a msg receives it as changed, or null when it is not stored.
+    SessionPtr undoChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg);
+    SessionPtr shieldingChatMsg(const ClusterID &id, quint64 msgID, quint64 operatorUid, uint time,
+                                const QString &option, ChatMsgPtr &msg);
+    SessionPtr shieldingSensitiveChatMsg(const ClusterID &id, quint64 msgID, quint64 operatorUid, uint time,
+                                         const QString &option, ChatMsgPtr &msg);
+    SessionPtr recoverChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg);
+    /// Records the pin on the stored message, and makes \a tip the preview.
+    SessionPtr messageToTopChatMsg(const ClusterID &id, quint64 msgID, uchar isTop, const QString &text,
+                                   const ChatMsgPtr &tip);
+
+    bool queryChatMsgs(const ClusterID &id, Messages &msgs, int limit, quint64 lastMsgID) const;
+    bool queryChatMsgs(const ClusterID &id, Messages &msgs, quint64 srcMsgID, quint64 destMsgID) const;
+    bool getChatMsgByLocalID(const ClusterID &id, quint64 localID, ChatMsgPtr &msg) const;
+    bool getBizChatMsgByLocalID(const ClusterID &id, quint64 localID, ChatMsgPtr &msg) const;
+    bool getChatMsgByMsgID(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg) const;
+    bool getChatMsgByNoticeContentID(const ClusterID &id, quint64 contentID, ChatMsgPtr &msg) const;
+    bool getLastChatMsg(const ClusterID &id, ChatMsgPtr &msg) const;
+    /// Fills \a stored with those of \a msgIDs that are stored.
+    void getChatMsgsByMsgIDs(const ClusterID &id, const std::vector<quint64> &msgIDs,
+                             std::vector<quint64> &stored) const;
+    void queryMentions(const ClusterID &id, quint64 fromMsgID, std::vector<quint64> &mentions) const;
+
+    void saveUnknownMsgs(const std::vector<UnknownMsgRecord> &records);
+    void queryUnknownMsgs(std::vector<UnknownMsgRecord> &records, uint afterId, uint count) const;
+    void removeUnknownMsgs(const std::vector<uint> &ids);
+
+    void setAssistantEvaluateInfo(const AssistantEvaluateInfoPtr &info);
+    void getAssistantEvaluateInfo(const ClusterID &id, QVector<AssistantEvaluateInfoPtr> &infos) const;
+
+private:
+    /// tryChangeSession() for a change of the preview, of which the common engine is told.
+    SessionPtr tryChangePreview(const ClusterID &id, const Attempt &attempt);
+    SessionPtr refreshPreview(const ChatMsgPtr &msg);
+    /// Runs \a command on the session that shows \a msgID and on the stored message, which \a msg receives.
+    template <typename Command>
+    SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command);
+
+    InClassCache m_inClass;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "async/Future.h"
+#include "platform/common/ChatMsg.h"
+#include "store/OpenChats.h"
+#include "store/SessionCache.h"
+
+#include <functional>
+#include <set>
+
+namespace IxoChatEngine {
+
+struct Arrival;
+
+/// Whether the environment asks for the "[IM_UNREAD_DIAG]" log lines.
+bool unreadDiagnosticsEnabled();
+
+/// The cached sessions, kept in step with the database, and the chats that are open. Any thread.
+///
+/// It hands out the cached objects themselves, to be read. Every change goes through one of its operations,
+/// which do nothing for a cluster without a session.
+class SessionStore
+{
+public:
+    using Change = std::function<void(Session &)>;
+    /// Answers whether it changed the session.
+    using Attempt = std::function<bool(Session &)>;
+
+    /// Reloads the cache from the database.
+    void reset();
+
+    OpenChats &openChats() { return m_openChats; }
+    /// These two answer whether the session was hidden, and is now shown again.
+    bool chatWith(const ClusterID &id, const ClusterID &oldId);
+    bool floatChatWith(const ClusterID &id);
+    bool isChatWith(const ClusterID &id) const { return m_openChats.main.isOpen(id); }
+    bool isFloatChatWith(const ClusterID &id) const { return m_openChats.floating.isOpen(id); }
+    ClusterID getChatWithId() const { return m_openChats.main.first(); }
+
+    SessionPtr findSession(const ClusterID &id) const;
+    /// Copies, each taken between two changes.
+    Sessions getVisibleSessions() const;
+    int getAllUnreadCount() const;
+    int getUnreadCount(const ClusterID &id) const;
+
+    /// Also closes the chat. The future is valid when the contacts engine had to be told.
+    ixo_async::Future<void> hideSession(const ClusterID &id);
+    SessionPtr showSession(const ClusterID &id);
+
+    /// Returns the empty sessions made for the clusters that had none. They show \a msgTime, which is not
+    /// saved.
+    Sessions addSessions(const std::vector<ClusterID> &ids, uint msgTime = 0);
+    Sessions removeSessions(const std::vector<ClusterID> &ids);
+
+    /// Takes over the texts of previews that are still current, and returns the sessions that changed.
+    Sessions updateSessions(const Sessions &sessions);
+    /// The same from changed messages, which are stored too.
+    Sessions updateChatMsgs(const std::vector<ChatMsgPtr> &msgs);
+
+    /// Merges sessions from the server and appends those that changed to one of the lists. False when they
+    /// could not be saved; the next merge then saves them too.
+    bool updateBySnapSessions(const Sessions &snap, Sessions &visibleChanged, Sessions &updated);
+
+    /// Never moves the read cursor back.
+    void updateSvrIndex(const ClusterID &id, quint64 msgID);
+    void updateTopMsg(const ClusterID &id, quint64 topMsgID);
+    /// These two return the session only when the value changed.
+    SessionPtr updateUnreadCount(const ClusterID &id, uint count);
+    SessionPtr setIsMentionMe(const ClusterID &id, bool isMentionMe);
+    void lowerUnreadCount(const ClusterID &id);
+    /// Makes a cluster event the session's only unread message.
+    SessionPtr updateUnreadByEventMsg(const ChatMsgPtr &msg);
+
+    /// Runs \a change under the session lock, so it must not call the store. Saves and returns the session.
+    SessionPtr changeSession(const ClusterID &id, const Change &change);
+    /// The same, but saves and returns the session only when \a attempt changed it.
+    SessionPtr tryChangeSession(const ClusterID &id, const Attempt &attempt);
+
+    /// Tells the common engine that the previews of \a sessions changed.
+    static void pushSessionsUpdate(const Sessions &sessions);
+
+protected:
+    /// Applies a new message to its session's preview, counts and visibility, and returns the session.
+    SessionPtr applyToSession(const ChatMsgPtr &msg, bool &isNewOrShown);
+    void clearSessions();
+
+private:
+    /// Unblocks the chat when the message is the user's own.
+    Arrival arrivalOf(const ChatMsg &msg);
+    void takePreviewText(const ClusterID &id, quint64 msgID, const QString &text, Sessions &changed);
+    bool showAgain(const ClusterID &id);
+    Sessions retypeRestoredReports();
+    bool saveMerged(Sessions merged, size_t inputCount);
+
+    OpenChats m_openChats;
+    IxoBase::Locked<SessionCache> m_cache;
+    /// The clusters of merges whose write failed.
+    IxoBase::Locked<std::set<ClusterID>> m_unsaved;
+};
+
+} // namespace IxoChatEngine
