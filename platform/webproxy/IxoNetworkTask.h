@@ -33,6 +33,8 @@ public:
     ixo_async::Future<IxoNetworkResultPtr> run();
     /// Calls \a handler on the thread of \a context, and not at all once that is gone.
     void run(const QPointer<QObject> &context, Handler handler);
+    /// Calls \a onEnd on the network thread, where it must not block.
+    void start(Handler onEnd);
 
     /// Ends a running task with OperationCanceledError.
     void abort();
