@@ -7,6 +7,9 @@ namespace IxoChatEngine {
 
 class DataStore;
 
+/// The result of a send that the server never answered; every other is a ResponseCode.
+inline constexpr quint32 SendTimedOut = 1;
+
 /// Reports a settled send as the usage event "SendMessage". \a batchId is empty unless it was forwarded.
 void trackSendMessage(DataStore &store, const ChatMsgPtr &msg, quint32 result, const QString &batchId);
 

@@ -27,6 +27,11 @@ struct Intervals
     /// How long the batch forwarder waits for one acknowledgement, and how often that is checked.
     Duration forwardAckWait{1'000};
     Duration forwardTick{500};
+    /// How long an acknowledgement can still be traced to its batch.
+    Duration forwardAckLife{5'000};
+    /// The forwarder's pauses after each message and after each target.
+    Duration forwardMessagePause{50};
+    Duration forwardTargetPause{100};
 
     /// Pause between two batches of in-class messages.
     Duration batchPause{100};

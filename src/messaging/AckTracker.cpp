@@ -1,0 +1,138 @@
+#include "messaging/AckTracker.h"
+
+#include "IxoChatEngine/ChatEngine.h"
+#include "messaging/AssistantRobot.h"
+#include "messaging/FileMessageReport.h"
+#include "messaging/MessageOperations.h"
+#include "messaging/MessagePublisher.h"
+#include "messaging/SequenceForwardTool.h"
+#include "messaging/ServerMessages.h"
+#include "messaging/Tracking.h"
+#include "platform/base/IxoTime.h"
+#include "platform/core/CoreEngine.h"
+#include "store/DataStore.h"
+#include "support/Intervals.h"
+#include "support/Logging.h"
+
+#include <algorithm>
+
+namespace IxoChatEngine {
+
+AckTracker::AckTracker(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+                       MessageOperations &operations, SequenceForwardTool &forwarder)
+    : m_engine(engine),
+      m_store(store),
+      m_publisher(publisher),
+      m_operations(operations),
+      m_forwarder(forwarder)
+{
+}
+
+void AckTracker::pushToWait(const ChatMsgPtr &msg)
+{
+    // After a slow upload the message's own time lies far back.
+    const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
+    m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getMSecsSinceEpoch()));
+}
+
+void AckTracker::onChatRecvAck(const GroupChatRecvAckResponse &ack)
+{
+    if (ack.GetChatRspCode() == ResponseCode::Success)
+        popFromWait(ack);
+    else
+        processRecvAckError(ack);
+}
+
+void AckTracker::failOverdueSends()
+{
+    const qint64 limit = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
+    for (const ChatMsgPtr &msg : m_sendWaitList.takeWaitingSince(limit)) {
+        reportEnd(msg, SendTimedOut);
+        markFailed(msg);
+        Q_EMIT m_engine.msgSendTimeout(msg, msg->localID());
+    }
+}
+
+void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
+{
+    const QString replacedMsg = QString::fromStdString(ack.GetChatMessage());
+    qCInfo(lcMessaging) << "ChatEngine Recv ACK, popFromWait, groupId:" << ack.GetClusterID()
+                        << ",localID:" << ack.GetChatSequence() << ", msgID:" << ack.GetMsgID()
+                        << ",timestamp:" << ack.GetTimestamp() << ",replacedMsg" << replacedMsg;
+
+    const ChatMsgPtr msg = takeSend(ack, m_operations.complete(ack));
+    if (!msg)
+        return;
+
+    const bool isReplaced = !replacedMsg.isEmpty();
+    if (isReplaced)
+        msg->fromSvrJsonString(replacedMsg);
+    m_publisher.announceUpdate(m_store.updateAckedChatMsg(msg, ack.GetMsgID()));
+
+    qCInfo(lcMessaging) << "msg Send success, msgId:" << ack.GetMsgID()
+                        << ",localID:" << ack.GetChatSequence() << ",content:" << msg->content();
+    Q_EMIT m_engine.msgSendSuccess(msg, ack.GetChatSequence(), isReplaced);
+    reportEnd(msg, ResponseCode::Success);
+    followUp(msg);
+}
+
+void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
+{
+    const quint32 code = ack.GetChatRspCode();
+    qCWarning(lcMessaging) << "error code:" << code;
+
+    const bool answersOperation = m_operations.abandon(ack.GetChatSequence());
+    // Any other refusal ends as a time-out.
+    if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
+        && code != ResponseCode::AccountBanned)
+        return;
+    const ChatMsgPtr msg = takeSend(ack, answersOperation);
+    if (!msg)
+        return;
+
+    msg->encodeToExtra(ExtraKey::ErrorCode, code);
+    m_store.updateChatMsgExtra(msg);
+    markFailed(msg);
+    Q_EMIT m_engine.msgSendFailure(msg, ack.GetChatSequence());
+    reportEnd(msg, code);
+}
+
+/// An answer that comes after the time-out finds its message in the store. One to an operation must not: it
+/// carries the local id of its target, which was delivered long ago.
+ChatMsgPtr AckTracker::takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation)
+{
+    ChatMsgPtr msg = m_sendWaitList.take(ack.GetChatSequence());
+    if (!msg && !answersOperation)
+        m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), msg);
+    return msg;
+}
+
+void AckTracker::followUp(const ChatMsgPtr &msg)
+{
+    const ClusterID id = msg->clusterID();
+    if (!m_publisher.isOpen(id) && msg->talkerUID() == CoreEngine::instance()->getCurrentUid())
+        m_engine.updateSvrIndex(id, msg->msgID());
+
+    const ChatMsgType type = msg->type();
+    if (type == ChatMsgType::File || type == ChatMsgType::Image) {
+        reportFileMessage(&m_engine, *msg);
+    } else if (type == ChatMsgType::Notice && msg->decodeFromExtra(ExtraKey::IsTop, false).toBool()) {
+        m_operations.operateNoticeOnTop(msg);
+    } else if (type == ChatMsgType::Text && id.type() == ClusterType::Assistant) {
+        processRebotMessage(&m_engine, msg->msgID(), msg->content(),
+                            msg->decodeFromExtra(ExtraKey::AssistantQuestionId, QString()).toString());
+    }
+}
+
+void AckTracker::markFailed(const ChatMsgPtr &msg)
+{
+    msg->setSentStatus(SentStatus::Failed);
+    m_store.updateChatMsgSentStatus(msg);
+}
+
+void AckTracker::reportEnd(const ChatMsgPtr &msg, quint32 result)
+{
+    trackSendMessage(m_store, msg, result, m_forwarder.takePendingAck(msg->clusterID(), msg->localID()));
+}
+
+} // namespace IxoChatEngine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "messaging/SendWaitList.h"
+
+struct GroupChatRecvAckResponse;
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class DataStore;
+class MessageOperations;
+class MessagePublisher;
+class SequenceForwardTool;
+
+/// Ends every send whose request has left: acknowledged, refused or timed out.
+class AckTracker
+{
+public:
+    AckTracker(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+               MessageOperations &operations, SequenceForwardTool &forwarder);
+
+    /// Any thread, before the request leaves.
+    void pushToWait(const ChatMsgPtr &msg);
+
+    void onChatRecvAck(const GroupChatRecvAckResponse &ack);
+    void failOverdueSends();
+
+private:
+    void popFromWait(const GroupChatRecvAckResponse &ack);
+    void processRecvAckError(const GroupChatRecvAckResponse &ack);
+    ChatMsgPtr takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation);
+    void followUp(const ChatMsgPtr &msg);
+    void markFailed(const ChatMsgPtr &msg);
+    void reportEnd(const ChatMsgPtr &msg, quint32 result);
+
+    ChatEngine &m_engine;
+    DataStore &m_store;
+    MessagePublisher &m_publisher;
+    MessageOperations &m_operations;
+    SequenceForwardTool &m_forwarder;
+    SendWaitList m_sendWaitList;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "support/Namespaces.h"
+
+class QObject;
+
+namespace IxoChatEngine {
+
+/// Tells the cloud disk which delivered message carries a share. A failure is only logged, on the thread of
+/// \a context.
+void reportFileMessage(QObject *context, const ChatMsg &msg);
+
+} // namespace IxoChatEngine

@@ -1,0 +1,281 @@
+#include "messaging/MessageSender.h"
+
+#include "messaging/MessagePublisher.h"
+#include "messaging/Outbox.h"
+#include "messaging/SendRoad.h"
+#include "support/Logging.h"
+#include "transfer/ChatImageFiles.h"
+
+#include <QDataStream>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace IxoChatEngine {
+
+namespace {
+
+constexpr int MaxNoticeLength = 200;
+/// The "sourceType" of a file that came from the user's disk.
+constexpr int LocalFileSource = 0;
+
+void handBackLocalId(const ChatMsg &msg, quint64 *pLocalId)
+{
+    if (pLocalId)
+        *pLocalId = msg.localID();
+}
+
+std::vector<quint64> normalisedMentions(const std::vector<quint64> &mentions)
+{
+    const bool hasEverybody = std::find(mentions.begin(), mentions.end(), MentionAll) != mentions.end();
+    return hasEverybody ? std::vector<quint64>{MentionAll} : mentions;
+}
+
+QByteArray mentionBody(const std::vector<quint64> &members)
+{
+    QByteArray body;
+    if (members.empty())
+        return body;
+    QDataStream stream(&body, QIODevice::WriteOnly);
+    stream << qint32(members.size());
+    for (const quint64 uid : members)
+        stream << uid;
+    return body;
+}
+
+/// Rich text never creates a single chat: \a road stands in for that.
+ClusterCheck checkClusterWithoutCreating(const ClusterID &id, ClusterCheck::Road road)
+{
+    ClusterCheck check = checkCluster(id);
+    if (check.road == ClusterCheck::Road::CreateFirst)
+        check.road = road;
+    return check;
+}
+
+void takeVideoLengthFromExtra(ChatMsg &file)
+{
+    if (file.decodeFromContent(ContentKey::SourceType, -1).toInt() != LocalFileSource)
+        return;
+    if (const QVariant duration = file.decodeFromExtra(ExtraKey::Duration, QVariant()); duration.isValid())
+        file.encodeToContent(ContentKey::VideoLength, duration);
+}
+
+/// None when an image has lost its thumbnail; a file does without its cover.
+std::optional<QByteArray> storedMessageBody(const ChatMsg &msg)
+{
+    if (msg.type() == ChatMsgType::Image)
+        return readThumbnail(chatImages.getChatImageThumbnail(
+            msg.decodeFromContent(ContentKey::FileId, QString()).toString()));
+
+    const QString coverId = msg.decodeFromExtra(ExtraKey::CoverImageId, QString()).toString();
+    if (msg.type() == ChatMsgType::File && !coverId.isEmpty())
+        return readThumbnail(chatImages.getChatImageThumbnail(coverId)).value_or(QByteArray());
+    return QByteArray();
+}
+
+} // namespace
+
+QString makeNoticeContent(const Notice &notice, quint64 creatorUid)
+{
+    const QJsonObject content{
+        {QStringLiteral("title"), notice.title},
+        {ContentKey::NoticeContent, notice.text.left(MaxNoticeLength)},
+        {QStringLiteral("creatorUid"), QString::number(creatorUid)},
+        {QStringLiteral("isConfirm"), QString::number(notice.isConfirm)},
+        {QStringLiteral("confirmNum"), QStringLiteral("0")},
+        {QStringLiteral("total"), QString::number(notice.total)},
+        {QStringLiteral("attachNum"), QString::number(notice.attachNum)},
+    };
+    return QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact));
+}
+
+MessageSender::MessageSender(MessagePublisher &publisher, SendRoad &road, Outbox &outbox,
+                             ViewerRule adjustMsgTypeForViewer)
+    : m_publisher(publisher),
+      m_road(road),
+      m_outbox(outbox),
+      m_adjustMsgTypeForViewer(std::move(adjustMsgTypeForViewer))
+{
+}
+
+void MessageSender::sentTextChatMsg(const ClusterID &id, const QString &content,
+                                    const std::vector<quint64> &mentions, quint64 quoteMsgId,
+                                    const QString &questionId, quint64 *pLocalId)
+{
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return;
+
+    const ChatMsgPtr msg = makeOwnMessage(id, ChatMsgType::Text, check);
+    msg->setContent(content);
+    msg->setMentions(normalisedMentions(mentions));
+    msg->setQuoteMsgID(quoteMsgId);
+    if (!questionId.isEmpty())
+        msg->encodeToExtra(ExtraKey::AssistantQuestionId, questionId);
+
+    const MessagePublisher::Stored stored = m_publisher.store(msg);
+    qCInfo(lcMessaging) << (stored.isNew ? "sent Text ChatMsg, emit addSessions signal, clusterId:"
+                                         : "sent Text ChatMsg, emit updateSessions signal, clusterId:")
+                        << id.id() << ", content:" << content;
+    m_publisher.announce(stored);
+    m_publisher.emitReceiveChatMsgSignal(msg, true);
+    handBackLocalId(*msg, pLocalId);
+
+    m_road.send(check, msg, [this, msg] { return sendStored(msg); });
+}
+
+void MessageSender::sentRichTextChatMsg(ChatMsgType type, const ClusterID &id, const Notice &notice)
+{
+    const ClusterCheck check = checkClusterWithoutCreating(id, ClusterCheck::Road::Failed);
+    if (check.isUnknown())
+        return;
+
+    const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+    msg->setContent(makeNoticeContent(notice, msg->talkerUID()));
+    msg->encodeToExtra(ExtraKey::ContentID, notice.contentId);
+    msg->encodeToExtra(ExtraKey::IsTop, notice.isTop == 0);
+    if (type == ChatMsgType::Notice) {
+        qCInfo(lcMessaging) << "send a cluster notice, contentID:" << notice.contentId
+                            << ", content:" << msg->content();
+        if (notice.contentId == 0)
+            qCInfo(lcMessaging) << "cluster notice contentid is 0, content:" << msg->content();
+    }
+
+    m_publisher.publish(msg);
+    sendRichText(check, msg);
+}
+
+void MessageSender::sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &content,
+                                        const QString &extra, quint64 *pLocalId)
+{
+    const ClusterCheck check = checkClusterWithoutCreating(id, ClusterCheck::Road::Failed);
+    if (check.isUnknown())
+        return;
+
+    const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+    msg->setContent(content);
+    msg->setExtra(extra);
+    m_publisher.publish(msg);
+    if (!check.isFailed())
+        handBackLocalId(*msg, pLocalId);
+    sendRichText(check, msg);
+}
+
+void MessageSender::sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &content,
+                                        const QString &extra, const std::vector<quint64> &members,
+                                        quint64 *pLocalId)
+{
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return;
+
+    const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+    msg->setContent(content);
+    msg->setExtra(extra);
+    if (type == ChatMsgType::Meeting)
+        msg->setMentions(members);
+    else if (type == ChatMsgType::MuteNotice)
+        msg->setWeakUnread();
+
+    m_publisher.publish(msg, type != ChatMsgType::PinTip && type != ChatMsgType::MuteNotice);
+    handBackLocalId(*msg, pLocalId);
+    sendWithBody(check, msg, mentionBody(msg->mentions()));
+}
+
+void MessageSender::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, const QByteArray &attachment,
+                                      const QString &content, const QString &extra, quint64 *pLocalId)
+{
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return;
+
+    const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+    msg->setContent(content);
+    msg->setExtra(extra);
+    m_publisher.publish(msg);
+    handBackLocalId(*msg, pLocalId);
+    sendWithBody(check, msg, attachment);
+}
+
+bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &content,
+                                             const QString &extra, quint64 *pLocalId, quint64 talkerUid)
+{
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return false;
+    qCInfo(lcMessaging) << "Finded clusterInfo" << id.id();
+
+    const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+    msg->setContent(content);
+    msg->setExtra(extra);
+    msg->setTalkerUID(talkerUid);
+    msg->setStrTalker(qtTrId("ID_UserGuidance_Assistance_Velisto"));
+    msg->setSentStatus(SentStatus::Failed);
+    m_adjustMsgTypeForViewer(msg);
+    if (msg->type() == ChatMsgType::HiddenOwnReport)
+        return false;
+
+    m_publisher.publish(msg);
+    handBackLocalId(*msg, pLocalId);
+    return true;
+}
+
+int MessageSender::resendMsg(const ChatMsgPtr &msg, bool isInner)
+{
+    const ClusterCheck check = checkCluster(msg->clusterID());
+    const auto start = [this, msg] { return sendStored(msg); };
+    if (!isInner)
+        return m_road.resend(check, msg, start);
+
+    if (check.isUnknown() || check.isFailed()) {
+        m_road.failSend(msg);
+        return SendRoad::Refused;
+    }
+    return m_road.send(check, msg, start);
+}
+
+void MessageSender::reSendRichTextChatMsg(const ChatMsgPtr &msg)
+{
+    m_road.resend(checkClusterWithoutCreating(msg->clusterID(), ClusterCheck::Road::Direct), msg,
+                  [this, msg] {
+                      m_outbox.sendRichText(msg);
+                      return SendRoad::Accepted;
+                  });
+}
+
+void MessageSender::sendRichText(const ClusterCheck &check, const ChatMsgPtr &msg)
+{
+    m_road.send(check, msg, [this, msg] {
+        m_outbox.sendRichText(msg);
+        return SendRoad::Accepted;
+    });
+}
+
+void MessageSender::sendWithBody(const ClusterCheck &check, const ChatMsgPtr &msg, const QByteArray &body)
+{
+    m_road.send(check, msg, [this, msg, body] {
+        m_outbox.sendWithBody(msg, body);
+        return SendRoad::Accepted;
+    });
+}
+
+int MessageSender::sendStored(const ChatMsgPtr &msg)
+{
+    if (msg->type() == ChatMsgType::Text) {
+        m_outbox.sendText(msg);
+        return SendRoad::Accepted;
+    }
+    if (msg->type() == ChatMsgType::File)
+        takeVideoLengthFromExtra(*msg);
+
+    const std::optional<QByteArray> body = storedMessageBody(*msg);
+    if (!body) {
+        m_road.failSend(msg);
+        return SendRoad::Refused;
+    }
+    m_outbox.sendWithBody(msg, *body);
+    return SendRoad::Accepted;
+}
+
+} // namespace IxoChatEngine

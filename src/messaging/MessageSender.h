@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "support/Namespaces.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <vector>
+
+namespace IxoChatEngine {
+
+class MessagePublisher;
+class Outbox;
+class SendRoad;
+struct ClusterCheck;
+
+/// A cluster notice, as its author filled it in.
+struct Notice
+{
+    quint64 contentId = 0;
+    QString title;
+    QString text;
+    int isConfirm = 0;
+    /// 0 pins the notice once it is delivered.
+    int isTop = 0;
+    int total = 0;
+    int attachNum = 0;
+};
+
+QString makeNoticeContent(const Notice &notice, quint64 creatorUid);
+
+/// The facade's sends that need no file transfer, and their resends. Any thread.
+class MessageSender
+{
+public:
+    /// Gives a report the type under which the user sees it, or doesn't.
+    using ViewerRule = std::function<void(const ChatMsgPtr &)>;
+
+    MessageSender(MessagePublisher &publisher, SendRoad &road, Outbox &outbox,
+                  ViewerRule adjustMsgTypeForViewer);
+
+    void sentTextChatMsg(const ClusterID &id, const QString &content, const std::vector<quint64> &mentions,
+                         quint64 quoteMsgId, const QString &questionId, quint64 *pLocalId);
+    void sentRichTextChatMsg(ChatMsgType type, const ClusterID &id, const Notice &notice);
+    void sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &content,
+                             const QString &extra, quint64 *pLocalId);
+    void sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &content,
+                             const QString &extra, const std::vector<quint64> &members, quint64 *pLocalId);
+    void sentAttachChatMsg(ChatMsgType type, const ClusterID &id, const QByteArray &attachment,
+                           const QString &content, const QString &extra, quint64 *pLocalId);
+
+    /// Stores and shows a message of the assistant, which is never sent.
+    bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &content,
+                                  const QString &extra, quint64 *pLocalId, quint64 talkerUid);
+
+    /// \a isInner is for a message that is still sending, and whose file has now been shared.
+    int resendMsg(const ChatMsgPtr &msg, bool isInner);
+    void reSendRichTextChatMsg(const ChatMsgPtr &msg);
+
+private:
+    void sendRichText(const ClusterCheck &check, const ChatMsgPtr &msg);
+    void sendWithBody(const ClusterCheck &check, const ChatMsgPtr &msg, const QByteArray &body);
+    int sendStored(const ChatMsgPtr &msg);
+
+    MessagePublisher &m_publisher;
+    SendRoad &m_road;
+    Outbox &m_outbox;
+    const ViewerRule m_adjustMsgTypeForViewer;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "messaging/AckTracker.h"
+#include "messaging/GroupSettings.h"
+#include "messaging/InClassSendWaits.h"
+#include "messaging/MessageOperations.h"
+#include "messaging/MessagePublisher.h"
+#include "messaging/MessageSender.h"
+#include "messaging/Outbox.h"
+#include "messaging/SendRoad.h"
+#include "messaging/SequenceForwardTool.h"
+#include "messaging/ServerCommands.h"
+#include "messaging/Translator.h"
+
+namespace IxoChatEngine {
+
+/// The collaborators behind what the user sends, and does to messages, wired to one another.
+struct Outgoing
+{
+    Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
+             MessageSender::ViewerRule adjustMsgTypeForViewer);
+
+    /// Listens to the server and the contacts engine, with \a engine as the receiver.
+    void subscribe(QObject *engine);
+
+    MessagePublisher publisher;
+    /// Its worker calls the facade: stop it before anything else of the engine is destroyed.
+    SequenceForwardTool forwarder;
+    MessageOperations operations;
+    AckTracker acks;
+    Outbox outbox;
+    SendRoad road;
+    MessageSender sender;
+    ServerCommands commands;
+    GroupSettings settings;
+    Translator translator;
+    InClassSendWaits inClassWaits;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,133 @@
+#include "messaging/SendRoad.h"
+
+#include "IxoChatEngine/ChatEngine.h"
+#include "messaging/MessagePublisher.h"
+#include "messaging/SequenceForwardTool.h"
+#include "platform/base/IxoTime.h"
+#include "platform/contacts/ContactsEngine.h"
+#include "store/DataStore.h"
+#include "support/LifetimeGuard.h"
+#include "support/Logging.h"
+
+namespace IxoChatEngine {
+
+namespace {
+
+/// The event "type" of an invalid-cluster tip.
+enum class InvalidClusterReason {
+    SingleChatEnded = 100,
+    NotAMember = 101,
+    Dissolved = 102,
+};
+
+InvalidClusterReason invalidClusterReason(const ClusterID &id, bool isClusterValid)
+{
+    if (id.type() == ClusterType::Single)
+        return InvalidClusterReason::SingleChatEnded;
+    return isClusterValid ? InvalidClusterReason::NotAMember : InvalidClusterReason::Dissolved;
+}
+
+} // namespace
+
+SendRoad::SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+                   SequenceForwardTool &forwarder, const LifetimeGuard &guard)
+    : m_engine(engine),
+      m_store(store),
+      m_publisher(publisher),
+      m_forwarder(forwarder),
+      m_guard(guard)
+{
+}
+
+int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
+{
+    if (check.isUnknown())
+        return Refused;
+    if (check.isFailed()) {
+        makeClusterInvalidTipForMsg(msg, check.isClusterValid);
+        return Refused;
+    }
+
+    m_forwarder.registerSend(*msg);
+    if (check.road == ClusterCheck::Road::Direct)
+        return start();
+
+    createSingleChats({check.partnerUid}, [this, msg, start = std::move(start),
+                                           fail = std::move(fail)](const std::vector<ClusterID> &created) {
+        if (!created.empty())
+            start();
+        else if (fail)
+            fail();
+        else
+            failSend(msg);
+    });
+    return Accepted;
+}
+
+int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
+{
+    if (check.isUnknown())
+        return Refused;
+    restampForResend(msg, check.isFailed(), check.isClusterValid);
+    return check.isFailed() ? Refused : send(check, msg, std::move(start), std::move(fail));
+}
+
+void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,
+                                 std::function<void(const std::vector<ClusterID> &)> then)
+{
+    std::vector<ClusterID> targets;
+    for (const quint64 uid : partnerUids)
+        targets.emplace_back(uid, ClusterType::SingleTarget);
+
+    qCInfo(lcMessaging) << "createSingleCluster";
+    ContactsEngine::instance()->createSingleCluster(
+        targets, m_guard.posted([then = std::move(then)](const std::vector<ClusterID> &reported) {
+            std::vector<ClusterID> created;
+            for (const ClusterID &id : reported) {
+                if (const auto cluster = ContactsEngine::instance()->findClusterById(id.id()))
+                    created.push_back(cluster->id());
+            }
+            then(created);
+        }));
+}
+
+void SendRoad::restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid)
+{
+    m_store.deleteChatMsg(msg);
+    Q_EMIT m_engine.deleteChatMsg(msg);
+
+    msg->setSentStatus(failed ? SentStatus::Failed : SentStatus::Sending);
+    msg->setTime(quint32(IxoTime::getSecsSinceEpoch()));
+    if (!failed) {
+        m_publisher.publish(msg);
+        return;
+    }
+    m_store.saveChatMsg(msg);
+    m_publisher.emitReceiveChatMsgSignal(msg, true);
+    makeClusterInvalidTipForMsg(msg, isClusterValid);
+}
+
+void SendRoad::makeClusterInvalidTip(const ClusterID &id, bool isClusterValid)
+{
+    const auto tip = std::make_shared<ChatMsg>();
+    tip->setClusterID(id);
+    tip->setType(ChatMsgType::Event);
+    tip->setSentStatus(SentStatus::Failed);
+    tip->setTime(quint32(IxoTime::getSecsSinceEpoch()));
+    tip->encodeToContent(ContentKey::Type, int(invalidClusterReason(id, isClusterValid)));
+    m_publisher.publish(tip);
+}
+
+void SendRoad::makeClusterInvalidTipForMsg(const ChatMsgPtr &msg, bool isClusterValid)
+{
+    makeClusterInvalidTip(msg->clusterID(), isClusterValid);
+}
+
+void SendRoad::failSend(const ChatMsgPtr &msg)
+{
+    msg->setSentStatus(SentStatus::Failed);
+    m_store.updateChatMsgSentStatus(msg);
+    Q_EMIT m_engine.msgSendFailure(msg, msg->localID());
+}
+
+} // namespace IxoChatEngine
