@@ -1,5 +1,7 @@
 #include "support/LifetimeGuard.h"
 
+#include <algorithm>
+
 namespace IxoChatEngine {
 
 LifetimeGuard::LifetimeGuard(QObject *owner)
@@ -16,7 +18,10 @@ void LifetimeGuard::end()
 {
     std::unique_lock lock(m_state->mutex);
     m_state->owner = nullptr;
-    m_state->idle.wait(lock, [this] { return m_state->visitors == 0; });
+    m_state->idle.wait(lock, [this] {
+        const auto &visitors = m_state->visitors;
+        return std::ranges::count(visitors, std::this_thread::get_id()) == std::ssize(visitors);
+    });
 }
 
 LifetimeGuard::Visit::Visit(State &state) : m_state(state)
@@ -24,7 +29,7 @@ LifetimeGuard::Visit::Visit(State &state) : m_state(state)
     const std::lock_guard lock(m_state.mutex);
     m_owner = m_state.owner;
     if (m_owner)
-        ++m_state.visitors;
+        m_state.visitors.push_back(std::this_thread::get_id());
 }
 
 LifetimeGuard::Visit::~Visit()
@@ -32,8 +37,8 @@ LifetimeGuard::Visit::~Visit()
     if (!m_owner)
         return;
     const std::lock_guard lock(m_state.mutex);
-    if (--m_state.visitors == 0)
-        m_state.idle.notify_all();
+    m_state.visitors.erase(std::ranges::find(m_state.visitors, std::this_thread::get_id()));
+    m_state.idle.notify_all();
 }
 
 } // namespace IxoChatEngine

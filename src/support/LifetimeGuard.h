@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace IxoChatEngine {
 
@@ -18,7 +20,7 @@ public:
     ~LifetimeGuard();
     Q_DISABLE_COPY_MOVE(LifetimeGuard)
 
-    /// Disarms every callback and waits for those that are running, so it must not be called from one.
+    /// Disarms every callback and waits for those that are running on other threads.
     void end();
 
     /// A callback that runs \a call on the thread that invokes it.
@@ -47,7 +49,7 @@ private:
         std::mutex mutex;
         std::condition_variable idle;
         QObject *owner = nullptr;
-        int visitors = 0;
+        std::vector<std::thread::id> visitors;
     };
 
     /// Keeps end() waiting without holding the mutex, so that callbacks may nest and overlap.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/serverproxy/Callbackers.h"
+
+namespace IxoChatEngine {
+
+/// One entry in the callback registry, for as long as it lives. It also teaches the proxy to create a T.
+template <typename T, typename = void>
+class Listener
+{
+public:
+    /// \a callback runs on the dispatching thread, and only while \a owner exists.
+    Listener(Callbackers::Callback<T> callback, Callbackers::Filter<T> filter, std::weak_ptr<void> owner)
+        : m_callback(std::make_shared<Callbackers::Callback<T>>(
+            [callback = std::move(callback), owner = std::move(owner)](std::shared_ptr<T> message) {
+                if (const auto alive = owner.lock(); alive && callback)
+                    callback(std::move(message));
+            }))
+    {
+        Callbackers::add<T>(m_callback, std::move(filter));
+        if constexpr (HasMessageCode<T>)
+            registerCreator(T::messageCode);
+    }
+
+    Listener(Callbackers::Callback<T> callback, std::weak_ptr<void> owner)
+        : Listener(std::move(callback), {}, std::move(owner))
+    {
+    }
+
+    ~Listener()
+    {
+        m_callback.reset();
+        Callbackers::purgeExpired<T>();
+    }
+
+    Q_DISABLE_COPY_MOVE(Listener)
+
+    static void registerCreator(quint32 code)
+    {
+        const std::lock_guard lock(MessageProcessor::getCreaterMapMutex());
+        MessageProcessor::getCreaterMap()[code] = &create;
+    }
+
+private:
+    static std::shared_ptr<MessageProcessor> create()
+    {
+        auto message = std::make_shared<T>();
+        message->setCallbackInvoker([](const std::shared_ptr<ListenAble> &self) {
+            Callbackers::dispatch(std::static_pointer_cast<T>(self));
+        });
+        return message;
+    }
+
+    std::shared_ptr<Callbackers::Callback<T>> m_callback;
+};
+
+} // namespace IxoChatEngine
