@@ -20,6 +20,11 @@ public:
     void setMsgID(const QString &value) { m_msgID = value; }
     ContactsID send() const { return m_send; }
     void setSend(const ContactsID &value) { m_send = value; }
+    ContactsID target() const { return m_target; }
+    void setTarget(const ContactsID &value) { m_target = value; }
+    /// The text, or an image's id.
+    QString value() const { return m_value; }
+    void setValue(const QString &value) { m_value = value; }
     int time() const { return m_time; }
     void setTime(int value) { m_time = value; }
     MessageType type() const { return m_type; }
@@ -44,6 +49,8 @@ private:
     quint64 m_id = 0;
     QString m_msgID;
     ContactsID m_send;
+    ContactsID m_target;
+    QString m_value;
     int m_time = 0;
     MessageType m_type = MessageType::Text;
     QString m_originalMsg;

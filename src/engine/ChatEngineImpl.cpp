@@ -1,0 +1,94 @@
+#include "engine/ChatEngineImpl.h"
+
+#include "IxoChatEngine/ExamManager.h"
+#include "IxoChatEngine/HomeworkManager.h"
+#include "IxoChatEngine/SurveyManager.h"
+#include "IxoChatEngine/TaskSyncManager.h"
+#include "async/Post.h"
+#include "listener/ListenHandle.h"
+#include "platform/contacts/ContactsEngine.h"
+#include "support/Intervals.h"
+
+namespace IxoChatEngine {
+
+ChatEngineImpl::ChatEngineImpl()
+    // UNBUILT: findClusterMemberInfo belongs here.
+    : m_viewer([](const ClusterID &id, quint64 uid) {
+          const ClusterInfoPtr info = ContactsEngine::instance()->getClusterInfo(id);
+          return info ? info->getMember(uid) : nullptr;
+      }),
+      // UNBUILT: requestSpecificChatMsgs belongs here.
+      m_latestMessages(this, m_store, [](const ClusterID &, const std::vector<quint64> &) {
+          return ixo_async::Future<void>();
+      })
+{
+    connect(&m_timerA, &QTimer::timeout, this, &ChatEngineImpl::onSweepTick);
+    m_timerA.start(intervals().sweep);
+    connect(&m_timerB, &QTimer::timeout, this, &ChatEngineImpl::onForwardTick);
+    m_timerB.start(intervals().forwardTick);
+}
+
+ChatEngineImpl::~ChatEngineImpl()
+{
+    HomeworkManager::release();
+    ExamManager::release();
+    TaskSyncManager::release();
+}
+
+void ChatEngineImpl::start()
+{
+    m_classQueries.subscribe();
+    m_sessionSync.connectToContacts();
+    relayQuestionnaire();
+}
+
+void ChatEngineImpl::stop()
+{
+    endSubscriptions(this);
+    m_guard.end();
+}
+
+void ChatEngineImpl::threadFinished()
+{
+    m_timerA.stop();
+    m_timerB.stop();
+    m_latestMessages.stop();
+}
+
+void ChatEngineImpl::relayQuestionnaire()
+{
+    const SurveyManager *survey = &SurveyManager::instance();
+    const auto relayUnread = [this](const Sessions &sessions) { Q_EMIT updateSessions(sessions, true); };
+    connect(survey, &SurveyManager::unreadCountChanged, this, relayUnread, Qt::QueuedConnection);
+    connect(survey, &SurveyManager::showQuestionnaires, this, &ChatEngine::addSessions, Qt::QueuedConnection);
+    connect(survey, &SurveyManager::hideQuestionnaires, this, &ChatEngine::deleteSessions,
+            Qt::QueuedConnection);
+}
+
+void ChatEngineImpl::onSweepTick()
+{
+    SurveyManager::instance().check();
+}
+
+void ChatEngineImpl::onForwardTick() {}
+
+void ChatEngineImpl::init()
+{
+    m_store.reset();
+    Q_EMIT initComplete();
+    ixo_async::post(this, [this] { m_store.completeInit(); });
+}
+
+void ChatEngineImpl::request()
+{
+    m_sessionList.clearMentionRequests();
+    m_held.resetSnapshotState();
+}
+
+void ChatEngineImpl::stopWaitThreadWorker()
+{
+    // A timer may only be stopped from its own thread.
+    QMetaObject::invokeMethod(&m_timerA, &QTimer::stop);
+}
+
+} // namespace IxoChatEngine

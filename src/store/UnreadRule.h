@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace IxoChatEngine {
+
+/// The circumstances in which a message reaches its session.
+struct Arrival
+{
+    enum class SessionState {
+        Visible,
+        Hidden,
+        New
+    };
+
+    SessionState session = SessionState::Visible;
+    bool isOwn = false;
+    bool isWeakUnread = false;
+    bool isOpen = false;
+    /// Open, and not blocked.
+    bool isViewed = false;
+    bool isChatTabSelected = false;
+};
+
+struct Unread
+{
+    uint count = 0;
+    /// The message becomes the session's first unread one.
+    bool startsHere = false;
+
+    bool operator==(const Unread &) const = default;
+};
+
+/// What a session with \a count unread messages has after \a arrival.
+Unread unreadAfter(const Arrival &arrival, uint count);
+
+} // namespace IxoChatEngine
