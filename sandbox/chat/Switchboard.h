@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/serverproxy/Connection.h"
+
+#include <typeindex>
+
+namespace Sandbox {
+
+/// The proxy's transport while it lives: records each request and hands it to the handler of its class.
+///
+/// refuse(), delay() and staySilent() take a request class or a base of several, by default all requests.
+/// The latest order that fits a request holds.
+class Switchboard : private ServerProxy::Transport
+{
+public:
+    Switchboard();
+    ~Switchboard() override;
+    Q_DISABLE_COPY_MOVE(Switchboard)
+
+    /// Replaces the handler of \a Request. It runs on the sender's thread.
+    template <typename Request>
+    void handle(std::function<void(const Request &)> handler)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handlers[typeid(Request)] = [handler](const IRequest &request) {
+            handler(static_cast<const Request &>(request));
+        };
+    }
+
+    /// The requests of a class so far, oldest first.
+    template <typename Request>
+    std::vector<Request> requests() const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<Request> found;
+        for (const auto &request : m_recorded) {
+            if (const auto *typed = dynamic_cast<const Request *>(request.get()))
+                found.push_back(*typed);
+        }
+        return found;
+    }
+    void setRecording(bool recording);
+
+    template <typename Request = IRequest>
+    void refuse(quint32 code)
+    {
+        addOrder({&isA<Request>, Reaction::Answer, code});
+    }
+    /// Holds requests back until restore().
+    template <typename Request = IRequest>
+    void delay()
+    {
+        addOrder({&isA<Request>, Reaction::Hold});
+    }
+    template <typename Request = IRequest>
+    void staySilent()
+    {
+        addOrder({&isA<Request>, Reaction::Drop});
+    }
+    /// Forgets the orders and answers what was held back.
+    void restore();
+
+    /// The code that a handler should answer \a request with.
+    quint32 resultFor(const IRequest &request) const;
+
+    template <typename Message>
+    static void deliver(Message message)
+    {
+        ServerProxy::Connection::instance().deliver(std::move(message));
+    }
+    /// Returns once all that was delivered is in the receivers' queues.
+    static void flush();
+
+protected:
+    /// Waits for running handlers. For a subclass whose handlers use its members.
+    static void unplug();
+
+private:
+    using RequestPtr = std::shared_ptr<const IRequest>;
+
+    enum class Reaction {
+        Answer,
+        Hold,
+        Drop,
+    };
+
+    struct Order
+    {
+        bool (*fits)(const IRequest &) = nullptr;
+        Reaction reaction = Reaction::Answer;
+        quint32 code = ResponseCode::Success;
+    };
+
+    template <typename Request>
+    static bool isA(const IRequest &request)
+    {
+        return dynamic_cast<const Request *>(&request) != nullptr;
+    }
+
+    void send(const RequestPtr &request) override;
+    void answer(const IRequest &request) const;
+    void addOrder(const Order &order);
+    Order orderFor(const IRequest &request) const;
+
+    mutable std::mutex m_mutex;
+    std::map<std::type_index, std::function<void(const IRequest &)>> m_handlers;
+    std::vector<Order> m_orders;
+    std::vector<RequestPtr> m_recorded;
+    std::vector<RequestPtr> m_held;
+    bool m_recording = true;
+};
+
+} // namespace Sandbox
