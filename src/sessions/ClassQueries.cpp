@@ -3,25 +3,13 @@
 #include "IxoChatEngine/ChatEngine.h"
 #include "listener/Listen.h"
 #include "store/InClassCache.h"
+#include "support/ListedClasses.h"
 
 #include <QFile>
 
 #include <atomic>
 
 namespace IxoChatEngine {
-
-namespace {
-
-bool isListedClass(const ServerProxy::ClassInfo &info)
-{
-    constexpr quint8 unlistedType = 4;
-    constexpr quint32 unlistedIndex = 1;
-    constexpr quint8 deletedStatus = 255;
-    return info.getStatus() != deletedStatus
-           && !(info.getType() == unlistedType && info.getClassIndex() == unlistedIndex);
-}
-
-} // namespace
 
 ClassQueries::ClassQueries(ChatEngine &engine, InClassCache &cache) : m_engine(engine), m_cache(cache) {}
 

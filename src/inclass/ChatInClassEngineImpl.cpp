@@ -1,0 +1,350 @@
+#include "inclass/ChatInClassEngineImpl.h"
+
+#include "inclass/SlaveClassLookup.h"
+#include "listener/Listen.h"
+#include "platform/common/MessageKeys.h"
+#include "support/Intervals.h"
+#include "transfer/ChatImageFiles.h"
+
+namespace IxoChatEngine {
+
+namespace {
+
+void removeInClassImageFiles(const ChatInClassMessage &msg)
+{
+    // A content without a "fileId" is itself the image's id.
+    if (msg.type() == MessageType::Image)
+        inClassImages.removeImageFiles(msg.decodeFromContent(ContentKey::FileId, msg.content()).toString());
+}
+
+} // namespace
+
+ChatInClassEngineImpl::ChatInClassEngineImpl()
+{
+    m_sendTimeoutTimer.setInterval(intervals().sweep);
+    m_sendTimeoutTimer.callOnTimeout(this, [this] { m_acks.onWaitThreadWorker(); });
+}
+
+template <typename Part, typename Message>
+void ChatInClassEngineImpl::subscribe(Part &part, void (Part::*handler)(const Message &))
+{
+    listen<Message>(QPointer<QObject>(this),
+                    [&part, handler](const std::shared_ptr<Message> &message) { (part.*handler)(*message); });
+}
+
+void ChatInClassEngineImpl::start()
+{
+    subscribe(m_courseClasses, &InClassCourseClasses::onGetCourseClassList);
+    subscribe(m_receiver, &InClassReceiver::onReadableChatInClass);
+    subscribe(m_receiver, &InClassReceiver::onHideRecoverChatInClass);
+    subscribe(m_receiver, &InClassReceiver::onRecallChatInClass);
+    subscribe(m_acks, &InClassAckTracker::onAckChatInClass);
+    ixo_async::post(this, [this] { m_sendTimeoutTimer.start(); });
+}
+
+void ChatInClassEngineImpl::stop()
+{
+    endSubscriptions(this);
+    m_guard.end();
+    m_transfers.releaseFileTransfer();
+    m_sendTimeoutTimer.stop();
+    m_pager.stop();
+    m_feed.stop();
+}
+
+int ChatInClassEngineImpl::sendTextMsgInClass(const ContactsInClassID &id, uint time, const QString &msg,
+                                              const QString &courseName, bool isLocalClassroom)
+{
+    return m_sender.sendText({id, courseName, isLocalClassroom}, time, msg);
+}
+
+int ChatInClassEngineImpl::sendTextMsgInDoubleTeacherClass(const ContactsInClassID &id, uint time,
+                                                           const QString &msg, const QString &courseName,
+                                                           uchar flags, QVector<quint64> &slaveClassIdVec,
+                                                           bool isLocalClassroom)
+{
+    return m_sender.sendDoubleTeacherText({id, courseName, isLocalClassroom, true, flags}, time, msg,
+                                          slaveClassIdVec);
+}
+
+int ChatInClassEngineImpl::sendImageInClass(const ContactsInClassID &id, const QUrl &url, qulonglong fileId,
+                                            qulonglong shareId, uchar flags,
+                                            QVector<quint64> &slaveClassIdVec, const QString &courseName,
+                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
+{
+    return m_sender.sendCloudImage({id, courseName, isLocalClassroom, isInDoubleTeacherClass, flags}, url,
+                                   fileId, shareId, slaveClassIdVec);
+}
+
+int ChatInClassEngineImpl::sendImageInClass(const ContactsInClassID &id, const QUrl &url, uchar flags,
+                                            QVector<quint64> &slaveClassIdVec, const QString &courseName,
+                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
+{
+    return m_sender.sendLocalImage({id, courseName, isLocalClassroom, isInDoubleTeacherClass, flags}, url,
+                                   slaveClassIdVec);
+}
+
+void ChatInClassEngineImpl::recallChatInClassMsg(const ContactsInClassID &id,
+                                                 const ChatInClassMessagePtr &msgPtr, uchar flags,
+                                                 QVector<quint64> &slaveClassIdVec)
+{
+    m_outbox.recall(id, msgPtr, {flags, slaveClassIdVec});
+}
+
+void ChatInClassEngineImpl::recallChatInClassMsg(const ContactsInClassID &id,
+                                                 const ChatInClassMessagePtr &msgPtr)
+{
+    m_outbox.recall(id, msgPtr);
+}
+
+void ChatInClassEngineImpl::hideShowChatInClassMsg(const ContactsInClassID &id,
+                                                   const ChatInClassMessagePtr &msgPtr, uchar hidingFlags,
+                                                   uchar flags, QVector<quint64> &slaveClassIdVec)
+{
+    m_outbox.hideOrRecover(id, msgPtr, hidingFlags, {flags, slaveClassIdVec});
+}
+
+void ChatInClassEngineImpl::hideShowChatInClassMsg(const ContactsInClassID &id,
+                                                   const ChatInClassMessagePtr &msgPtr, uchar hidingFlags)
+{
+    m_outbox.hideOrRecover(id, msgPtr, hidingFlags);
+}
+
+int ChatInClassEngineImpl::resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr)
+{
+    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat);
+    Q_EMIT resendMessageInClass(msgPtr->id());
+    return InClassResult::Done;
+}
+
+int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
+                                                         QVector<quint64> &vecSlaveClassID,
+                                                         uchar sendToMaster)
+{
+    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat, {sendToMaster, vecSlaveClassID});
+    return InClassResult::Done;
+}
+
+void ChatInClassEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
+                                                    const QString &to)
+{
+    m_translator.translate(id, text, from, to);
+}
+
+void ChatInClassEngineImpl::setTranslateMessageStatusInClass(qulonglong id,
+                                                             ChatInClassMessage::TranslateStatus status)
+{
+    m_translator.setStatus(id, status);
+}
+
+void ChatInClassEngineImpl::requestCourseClass(qulonglong courseId, qulonglong schoolId)
+{
+    m_courseClasses.requestCourseClass(courseId, schoolId);
+}
+
+void ChatInClassEngineImpl::clearAllChatInClassMsg(bool clearSlaveClassList)
+{
+    m_pager.clearAllGetMsgRequest();
+    m_store.clear(clearSlaveClassList);
+}
+
+void ChatInClassEngineImpl::clearNotAllChatInClassMsg()
+{
+    m_pager.stopHoleChecks();
+    m_store.clearAllButCombined();
+}
+
+bool ChatInClassEngineImpl::resetSlaveClass(const QList<ContactsInClassID> &slaveClassList,
+                                            QList<ChatInClassMessagePtr> &msgList, int msgId, int count)
+{
+    return m_store.resetSlaveClass(slaveClassList, msgList, msgId, count);
+}
+
+void ChatInClassEngineImpl::getSlaveClass(QList<ContactsInClassID> &slaveClassList)
+{
+    slaveClassList = m_store.getSlaveClassList();
+}
+
+void ChatInClassEngineImpl::getAllChatInClassImageMsg(qulonglong classId,
+                                                      QList<ChatInClassMessagePtr> &msgList)
+{
+    msgList = m_store.getImageMessages(classId);
+}
+
+void ChatInClassEngineImpl::updateChatInClassMsg(int key, const QString &msgID, qulonglong opUID,
+                                                 qulonglong sender, uint time, const QString &originalMsg)
+{
+    removeImages(m_store.updateOperation(key, {msgID, sender, time, originalMsg}, opUID));
+}
+
+void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg, uint targetMainId,
+                                                 uint targetSubId, qulonglong targetUid)
+{
+    removeImages(m_store.updateTargetMessage(*msg, targetMainId, targetSubId, targetUid));
+}
+
+void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg)
+{
+    m_store.updateMessage(*msg);
+}
+
+void ChatInClassEngineImpl::updateChatInClassMsgOpInfo(const ChatInClassMessagePtr &msg)
+{
+    m_store.updateOperatorInfo(*msg);
+}
+
+void ChatInClassEngineImpl::updateChatInClassMsgStatus(qulonglong localId, uint mainId,
+                                                       ChatInClassMessage::SendStatus status)
+{
+    m_store.updateSendStatus(localId, mainId, status);
+}
+
+QString ChatInClassEngineImpl::getChatImageFolder()
+{
+    return inClassImages.getChatImageFolder();
+}
+
+QString ChatInClassEngineImpl::getChatImageTinyFolder()
+{
+    return inClassImages.getChatImageTinyFolder();
+}
+
+QString ChatInClassEngineImpl::getChatImageFile(const QString &imgUuid)
+{
+    return inClassImages.getChatImageFile(imgUuid);
+}
+
+QString ChatInClassEngineImpl::getChatImageThumbnail(const QString &imgUuid)
+{
+    return inClassImages.getChatImageThumbnail(imgUuid);
+}
+
+int ChatInClassEngineImpl::getCurMsgIdInClass()
+{
+    return nextInClassLocalId();
+}
+
+int ChatInClassEngineImpl::imageDownload(const ChatInClassMessagePtr &msgPtr)
+{
+    return m_transfers.imageDownload(msgPtr);
+}
+
+bool ChatInClassEngineImpl::hasFileTransferTask(ChatInClassMessagePtr &msgPtr)
+{
+    return m_transfers.hasFileTransferTask(msgPtr);
+}
+
+int ChatInClassEngineImpl::resendEmoteMsgInClass(const ChatInClassMessagePtr &msgPtr, uchar flags,
+                                                 const QVector<quint64> &slaveClassIdVec,
+                                                 bool isInDoubleTeacherClass, bool isLocalClassroom)
+{
+    return m_transfers.resendEmoteMsgInClass(
+        {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
+}
+
+int ChatInClassEngineImpl::resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
+                                           const QVector<quint64> &slaveClassIdVec,
+                                           bool isInDoubleTeacherClass, bool isLocalClassroom)
+{
+    return m_transfers.resendCloudFile(
+        {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
+}
+
+int ChatInClassEngineImpl::resendLocalFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
+                                           const QVector<quint64> &slaveClassIdVec,
+                                           bool isInDoubleTeacherClass, bool isLocalClassroom)
+{
+    return m_transfers.resendLocalFile(
+        {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
+}
+
+void ChatInClassEngineImpl::getChatInClassMsgList(const ContactsInClassID &id, uint startTime, uint lastMsgId,
+                                                  uchar count, uchar identity, bool isGodClass,
+                                                  bool isCheckMsgHole, bool isFillMsgHoleRequest)
+{
+    const InClassPageQuery query{id, startTime, lastMsgId, count, identity};
+    if (isFillMsgHoleRequest)
+        m_pager.send(query);
+    else
+        m_pager.start(query, isGodClass, isCheckMsgHole);
+}
+
+void ChatInClassEngineImpl::updateIsGetAllMsgFlag(const ContactsInClassID &id, bool isGetAllMsg)
+{
+    m_store.setGetAll(id, isGetAllMsg);
+}
+
+void ChatInClassEngineImpl::removeImage(const ChatInClassMessagePtr &msgPtr)
+{
+    removeInClassImageFiles(*msgPtr);
+}
+
+void ChatInClassEngineImpl::initFileTransfer()
+{
+    m_transfers.initFileTransfer();
+}
+
+void ChatInClassEngineImpl::releaseFileTransfer()
+{
+    m_transfers.releaseFileTransfer();
+}
+
+void ChatInClassEngineImpl::clearAllGetMsgRequest()
+{
+    m_pager.clearAllGetMsgRequest();
+}
+
+void ChatInClassEngineImpl::initSlaveClassIsRequestMsgMap(const QList<quint64> &slaveClassIdList)
+{
+    m_slaveClasses.init(slaveClassIdList);
+}
+
+void ChatInClassEngineImpl::clearSlaveClassIsRequestMsgMap()
+{
+    m_slaveClasses.clear();
+}
+
+void ChatInClassEngineImpl::setSlaveClassIsRequestMsg(qulonglong slaveClassId, bool isRequest)
+{
+    m_slaveClasses.set(slaveClassId, isRequest);
+}
+
+QList<quint64> ChatInClassEngineImpl::getRequestedSlaveClassList(const QList<quint64> &slaveClassIdList)
+{
+    return m_slaveClasses.getRequestedSlaveClassList(slaveClassIdList);
+}
+
+ixo_async::Future<NamedClasses>
+ChatInClassEngineImpl::requestSlaveClassList(qulonglong schoolId, qulonglong courseId, qulonglong classId)
+{
+    return lookUpSlaveClasses(this, schoolId, courseId, classId);
+}
+
+void ChatInClassEngineImpl::enabledMsgFilter(bool isEnabled, const ContactsInClassID &contactsId)
+{
+    m_filter.set(isEnabled, contactsId);
+}
+
+void ChatInClassEngineImpl::addSilenceTipMsg(const QList<ContactsInClassID> &classIds,
+                                             const ChatInClassMessagePtr &msgPtr)
+{
+    m_store.addMessageToClasses(classIds, msgPtr);
+}
+
+bool ChatInClassEngineImpl::generateChatImage(const QString &imageId, const QUrl &url, bool onlyThumbnail)
+{
+    return inClassImages.generateChatImage(imageId, url, onlyThumbnail);
+}
+
+bool ChatInClassEngineImpl::localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality)
+{
+    return IxoChatEngine::localSaveThumbnail(thumbnailPath, image, quality);
+}
+
+void ChatInClassEngineImpl::removeImages(const InClassMessages &messages)
+{
+    for (const ChatInClassMessagePtr &msg : messages)
+        removeImage(msg);
+}
+
+} // namespace IxoChatEngine

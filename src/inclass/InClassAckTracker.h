@@ -1,0 +1,59 @@
+#pragma once
+
+#include "inclass/InClassTypes.h"
+#include "platform/base/Locked.h"
+
+#include <optional>
+#include <vector>
+
+struct AckChatInClassResponse;
+
+namespace IxoChatEngine {
+
+class ChatInClassMessageStore;
+
+/// The sends, recalls and hidings that await the server's acknowledgement.
+///
+/// A send is tagged with its local id and the others with their target's main id, so tags can clash. The
+/// server answers in order: an acknowledgement belongs to the oldest request with its tag.
+class InClassAckTracker
+{
+public:
+    enum class Operation {
+        Send,
+        Recall,
+        Hide,
+        Recover
+    };
+
+    InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store);
+
+    /// The time-out counts from \a startMSecs. A message that is waiting already only gets the new start.
+    void addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs);
+    /// A recall, hiding or recovery of \a target; these have no time-out.
+    void addCommand(Operation operation, const ChatInClassMessagePtr &target);
+
+    void onAckChatInClass(const AckChatInClassResponse &response);
+    /// Fails the sends that have waited too long.
+    void onWaitThreadWorker();
+
+private:
+    struct Entry
+    {
+        Operation operation;
+        quint64 tag;
+        ChatInClassMessagePtr msg;
+        qint64 startMSecs = 0;
+    };
+
+    std::optional<Entry> takeOldest(quint64 tag, bool isRefusal);
+    void applyAck(quint64 tag, quint32 mainId);
+    void completeSend(const ChatInClassMessagePtr &msg, quint32 mainId);
+    void completeCommand(Operation operation, const ChatInClassMessagePtr &target);
+
+    ChatInClassEngine &m_engine;
+    ChatInClassMessageStore &m_store;
+    IxoBase::Locked<std::vector<Entry>> m_waitList;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "inclass/InClassTypes.h"
+#include "platform/base/Locked.h"
+#include "platform/serverproxy/CourseMessages.h"
+
+namespace IxoChatEngine {
+
+/// Asks for the classes of a course, and picks its own answers from those that every listener hears.
+class InClassCourseClasses
+{
+public:
+    explicit InClassCourseClasses(ChatInClassEngine &engine);
+
+    void requestCourseClass(quint64 courseId, quint64 schoolId);
+    void onGetCourseClassList(const GetCourseClassList::Response &response);
+
+private:
+    ChatInClassEngine &m_engine;
+    /// Course id and school id, once for each unanswered request.
+    IxoBase::Locked<QList<QPair<quint64, quint64>>> m_requests;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,207 @@
+#include "inclass/InClassSender.h"
+
+#include "IxoChatEngine/ChatInClassEngine.h"
+#include "inclass/ChatInClassMessageStore.h"
+#include "inclass/InClassFeed.h"
+#include "inclass/InClassFilter.h"
+#include "inclass/InClassOutbox.h"
+#include "inclass/InClassTransfers.h"
+#include "inclass/SlaveClassRequestMap.h"
+#include "platform/base/IxoBaseUtils.h"
+#include "platform/base/IxoTime.h"
+#include "platform/contacts/ClusterInfo.h"
+#include "platform/core/CoreEngine.h"
+#include "support/Logging.h"
+#include "transfer/ChatImageFiles.h"
+#include "transfer/TransferContent.h"
+
+#include <optional>
+
+namespace IxoChatEngine {
+
+namespace {
+
+using Envelope = InClassSender::Envelope;
+
+/// The user's nickname in the class's course, or else the display name.
+QString senderNameIn(const ContactsInClassID &id, const char *logPrefix)
+{
+    const quint64 uid = CoreEngine::instance()->getCurrentUid();
+    const ClusterInfoPtr course = courseClusterOf(id);
+    const auto member = course && course->hasMember(uid) ? course->getMember(uid) : nullptr;
+    const QString nickname = member ? member->nickname() : QString();
+    const QString displayName = CoreEngine::instance()->getDisplayName();
+    qCInfo(lcInClass) << logPrefix << nickname << ", displayName:" << displayName;
+    return nickname.isEmpty() ? displayName : nickname;
+}
+
+ChatInClassMessagePtr makeOwnInClassMessage(const Envelope &envelope, MessageType type,
+                                            const QString &content, const QString &senderName, quint32 time)
+{
+    auto msg = std::make_shared<ChatInClassMessage>();
+    msg->setId(quint64(nextInClassLocalId()));
+    msg->setReceiver(envelope.id);
+    msg->setSenderUid(CoreEngine::instance()->getCurrentUid());
+    msg->setSenderName(senderName);
+    msg->setTime(time);
+    msg->setType(type);
+    msg->setContent(content);
+    // A text has the same three options as an image.
+    msg->setOptions(makeImageOptions(senderName, content, envelope.courseName));
+    if (!envelope.isLocalClassroom)
+        msg->setSendStatus(InClassSendStatus::Sending);
+    return msg;
+}
+
+/// Writes the picture's files and returns their id.
+std::optional<QString> importInClassImage(const QUrl &url, bool onlyThumbnail)
+{
+    const QString imageId = IxoBaseUtils::createUuid();
+    if (!inClassImages.generateChatImage(imageId, url, onlyThumbnail))
+        return std::nullopt;
+    qCInfo(lcInClass) << "send image in class, image id:" << imageId << "url" << url;
+    return imageId;
+}
+
+ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QString &content,
+                                          FileTransferStatus status, const QUrl &url)
+{
+    const QString senderName = senderNameIn(envelope.id, "send image msg, clusterNickName:");
+    auto msg = makeOwnInClassMessage(envelope, MessageType::Image, content, senderName,
+                                     quint32(IxoTime::getSecsSinceEpoch()));
+    msg->setExtra(makeTransferExtra(status, url.toLocalFile()));
+    qCInfo(lcInClass) << "send image msg in class" << msg->id() << content;
+    return msg;
+}
+
+ImageTransferMsgInfo transferInfoOf(const Envelope &envelope, const QVector<quint64> &slaveClassIds,
+                                    const ChatInClassMessagePtr &msg)
+{
+    return {envelope.isLocalClassroom, envelope.isInDoubleTeacherClass, envelope.flags, slaveClassIds, msg};
+}
+
+} // namespace
+
+InClassSender::InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
+                             InClassOutbox &outbox, InClassTransfers &transfers,
+                             const SlaveClassRequestMap &slaveClasses)
+    : m_engine(engine),
+      m_store(store),
+      m_feed(feed),
+      m_outbox(outbox),
+      m_transfers(transfers),
+      m_slaveClasses(slaveClasses)
+{
+}
+
+int InClassSender::sendText(const Envelope &envelope, quint32 time, const QString &text)
+{
+    const QString senderName = senderNameIn(envelope.id, "send text msg, clusterNikeName:");
+    const auto msg = makeOwnInClassMessage(envelope, MessageType::Text, text, senderName, time);
+    qCInfo(lcInClass) << "send text msg in class" << msg->id();
+    storeForShownClasses(msg);
+    m_feed.showOwn(msg);
+    if (!envelope.isLocalClassroom)
+        m_outbox.send(msg, InClassOutbox::Attempt::First);
+    return InClassResult::Done;
+}
+
+int InClassSender::sendDoubleTeacherText(const Envelope &envelope, quint32 time, const QString &text,
+                                         QVector<quint64> &slaveClassIds)
+{
+    const QString senderName =
+        senderNameIn(envelope.id, "send text msg in double teacher class, clusterNikeName:");
+    if (slaveClassIds.isEmpty())
+        return InClassResult::Refused;
+
+    const auto msg = makeOwnInClassMessage(envelope, MessageType::Text, text, senderName, time);
+    storeForRequestedClasses(*msg, slaveClassIds);
+    qCInfo(lcInClass) << "send text msg in double teacher velisto" << msg->id();
+    m_feed.showOwn(msg);
+    if (!envelope.isLocalClassroom) {
+        slaveClassIds.removeOne(combinedListId.id());
+        m_outbox.send(msg, InClassOutbox::Attempt::First, {envelope.flags, slaveClassIds});
+    }
+    return InClassResult::Done;
+}
+
+int InClassSender::sendLocalImage(const Envelope &envelope, const QUrl &url,
+                                  const QVector<quint64> &slaveClassIds)
+{
+    const std::optional<QString> imageId = importInClassImage(url, false);
+    if (!imageId || (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty()))
+        return InClassResult::Refused;
+
+    const QString content = makeImageContent(0, CoreEngine::instance()->getCurrentUid(), *imageId);
+    const auto status =
+        envelope.isLocalClassroom ? FileTransferStatus::UploadComplete : FileTransferStatus::UploadInProgress;
+    const auto msg = makeOwnInClassImage(envelope, content, status, url);
+    if (envelope.isInDoubleTeacherClass)
+        storeForRequestedClasses(*msg, slaveClassIds);
+    else
+        storeForShownClasses(msg);
+    m_feed.showOwn(msg);
+    if (envelope.isLocalClassroom)
+        return InClassResult::Done;
+
+    const int result = m_transfers.upload(transferInfoOf(envelope, slaveClassIds, msg), url.toLocalFile());
+    if (result == InClassResult::UploadStarted)
+        trackImage();
+    return result;
+}
+
+int InClassSender::sendCloudImage(const Envelope &envelope, const QUrl &url, quint64 shareId,
+                                  quint64 shareUid, QVector<quint64> &slaveClassIds)
+{
+    const std::optional<QString> imageId = importInClassImage(url, true);
+    if (!imageId || (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty()))
+        return InClassResult::Refused;
+
+    const auto msg = makeOwnInClassImage(envelope, makeImageContent(shareId, shareUid, *imageId),
+                                         FileTransferStatus::UploadComplete, url);
+    // This form names its sender in the options only.
+    msg->setSenderName(QString());
+    if (envelope.isInDoubleTeacherClass)
+        m_store.addMessage(msg, true);
+    else
+        storeForShownClasses(msg);
+    m_feed.showOwn(msg);
+    if (envelope.isLocalClassroom)
+        return InClassResult::Done;
+
+    if (!m_outbox.sendImage(transferInfoOf(envelope, slaveClassIds, msg), url.toLocalFile(),
+                            InClassOutbox::Attempt::First)) {
+        Q_EMIT m_engine.updateTransferStatus(msg);
+        return InClassResult::Refused;
+    }
+    if (envelope.isInDoubleTeacherClass)
+        slaveClassIds.removeOne(combinedListId.id());
+    trackImage();
+    return InClassResult::Done;
+}
+
+void InClassSender::storeForShownClasses(const ChatInClassMessagePtr &msg)
+{
+    m_store.addMessage(msg, true);
+    for (const ContactsInClassID &shown : m_store.getSlaveClassList()) {
+        if (shown == combinedListId || shown == msg->receiver())
+            continue;
+        const auto copy = std::make_shared<ChatInClassMessage>(*msg);
+        copy->setReceiver(shown);
+        m_store.addMessage(copy, false);
+    }
+}
+
+void InClassSender::storeForRequestedClasses(const ChatInClassMessage &msg,
+                                             const QVector<quint64> &slaveClassIds)
+{
+    m_store.addMessageCopies(m_slaveClasses.getRequestedSlaveClassList(slaveClassIds.toList()), msg);
+}
+
+void InClassSender::trackImage()
+{
+    Q_EMIT m_engine.updateTrackSignal(QStringLiteral("图片"),
+                                      QString::number(CoreEngine::instance()->getCurrentUid()));
+}
+
+} // namespace IxoChatEngine

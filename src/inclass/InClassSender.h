@@ -1,0 +1,54 @@
+#pragma once
+
+#include "inclass/InClassTypes.h"
+
+class QUrl;
+
+namespace IxoChatEngine {
+
+class ChatInClassMessageStore;
+class InClassFeed;
+class InClassOutbox;
+class InClassTransfers;
+class SlaveClassRequestMap;
+
+/// Builds the user's new messages, stores and shows them, and sets them on their way.
+class InClassSender
+{
+public:
+    /// What every new message is given.
+    struct Envelope
+    {
+        ContactsInClassID id;
+        QString courseName;
+        bool isLocalClassroom = false;
+        bool isInDoubleTeacherClass = false;
+        uchar flags = 0;
+    };
+
+    InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
+                  InClassOutbox &outbox, InClassTransfers &transfers,
+                  const SlaveClassRequestMap &slaveClasses);
+
+    int sendText(const Envelope &envelope, quint32 time, const QString &text);
+    int sendDoubleTeacherText(const Envelope &envelope, quint32 time, const QString &text,
+                              QVector<quint64> &slaveClassIds);
+    int sendLocalImage(const Envelope &envelope, const QUrl &url, const QVector<quint64> &slaveClassIds);
+    int sendCloudImage(const Envelope &envelope, const QUrl &url, quint64 shareId, quint64 shareUid,
+                       QVector<quint64> &slaveClassIds);
+
+private:
+    /// Stores \a msg under its class, and a copy under every other class that is shown.
+    void storeForShownClasses(const ChatInClassMessagePtr &msg);
+    void storeForRequestedClasses(const ChatInClassMessage &msg, const QVector<quint64> &slaveClassIds);
+    void trackImage();
+
+    ChatInClassEngine &m_engine;
+    ChatInClassMessageStore &m_store;
+    InClassFeed &m_feed;
+    InClassOutbox &m_outbox;
+    InClassTransfers &m_transfers;
+    const SlaveClassRequestMap &m_slaveClasses;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,261 @@
+#include "inclass/InClassTransfers.h"
+
+#include "IxoChatEngine/ChatInClassEngine.h"
+#include "platform/base/IxoBaseUtils.h"
+#include "platform/base/IxoTime.h"
+#include "platform/common/MessageKeys.h"
+#include "platform/core/CoreEngine.h"
+#include "platform/webproxy/FileTransferManager.h"
+#include "support/LifetimeGuard.h"
+#include "support/Logging.h"
+#include "transfer/ChatImageFiles.h"
+#include "transfer/SignedQueries.h"
+#include "transfer/TransferContent.h"
+#include "transfer/UploadPrefix.h"
+
+#include <QFileInfo>
+
+namespace IxoChatEngine {
+
+namespace {
+
+/// The error number of a report that no web service has made.
+constexpr int ownReportErrorNo = 1;
+
+void failInClassImage(ChatInClassMessage &msg, FileTransferStatus failedStep)
+{
+    mergeTransferState(msg, failedStep);
+    msg.setSendStatus(InClassSendStatus::Failed);
+}
+
+bool isSameInClassMessage(const ChatInClassMessage &a, const ChatInClassMessage &b)
+{
+    if (!a.msgId().isEmpty())
+        return a.msgId() == b.msgId();
+    return &a == &b || (a.id() != 0 && a.id() == b.id());
+}
+
+} // namespace
+
+InClassTransfers::InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard,
+                                   InClassOutbox &outbox)
+    : m_engine(engine),
+      m_guard(guard),
+      m_outbox(outbox)
+{
+}
+
+void InClassTransfers::initFileTransfer()
+{
+    const auto follow = [this](auto signal, auto handler) {
+        QObject::connect(FileTransferManager::instance(), signal, &m_engine, handler, Qt::QueuedConnection);
+    };
+    follow(&FileTransferManager::transferReady,
+           [this](const QString &taskId, const QString &fileName) { onTransferReady(taskId, fileName); });
+    follow(&FileTransferManager::updateProcess,
+           [this](const QString &taskId, const QString &speed, const QString &remainingTime, qlonglong done,
+                  qlonglong total) { onFileTransferUpdate(taskId, speed, remainingTime, done, total); });
+    follow(&FileTransferManager::updateStatus,
+           [this](const QString &taskId, FileTransferStatus status, const QJsonObject &jsonData, int,
+                  int errorNo) { onFileTransferTaskFinish(taskId, status, jsonData, errorNo); });
+}
+
+void InClassTransfers::releaseFileTransfer()
+{
+    FileTransferManager::instance()->disconnect(&m_engine);
+}
+
+int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &path)
+{
+    const auto onUploaded =
+        m_guard.posted([this, image](const QString &, UploadState state, const QString &objectPath,
+                                     qint64 size) { onChatFileUploaded(image, state, objectPath, size); });
+    QString taskId;
+    if (FileUploadManager::instance()->requestUploadChatFile(path, onUploaded, taskId, inClassUploadPrefix()))
+        return InClassResult::UploadStarted;
+
+    qCWarning(lcInClass) << "read image file failed:" << path;
+    failInClassImage(*image.msgPtr, FileTransferStatus::UploadFailed);
+    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    return InClassResult::Refused;
+}
+
+int InClassTransfers::resendLocalFile(const ImageTransferMsgInfo &image)
+{
+    return upload(image, inClassImages.getChatImageFile(imageIdOf(*image.msgPtr)));
+}
+
+int InClassTransfers::resendCloudFile(const ImageTransferMsgInfo &image)
+{
+    QString taskId;
+    const int result = startShare(image, taskId);
+    if (result != FileTransferManager::Ok) {
+        qCWarning(lcInClass) << "upload failed: " << result;
+        failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
+        Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    }
+    return result;
+}
+
+int InClassTransfers::resendEmoteMsgInClass(const ImageTransferMsgInfo &image)
+{
+    if (sendEmoteMsgInClass(image, InClassOutbox::Attempt::Repeat))
+        return InClassResult::Done;
+    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    return InClassResult::Refused;
+}
+
+int InClassTransfers::imageDownload(const ChatInClassMessagePtr &msg)
+{
+    const auto contentValue = [&](const QString &key) { return msg->decodeFromContent(key, 0); };
+    const QString path = inClassImages.getChatImageFile(contentValue(ContentKey::FileId).toString());
+    if (path.isEmpty())
+        return InClassResult::Refused;
+
+    const QUrlQuery query = makeFileDownloadQuery(contentValue(ContentKey::ShareId).toULongLong(),
+                                                  contentValue(ContentKey::ShareUid).toULongLong());
+    const int result = m_transferTasks.start({.msgPtr = msg}, [&](QString &taskId) {
+        const int started = FileTransferManager::instance()->download(
+            QUrl(makeFileDownloadUrl()), query, path, taskId, CoreEngine::instance()->getFileServerUrl());
+        if (started == FileTransferManager::Ok)
+            mergeTransferState(*msg, FileTransferStatus::DownloadInProgress);
+        return started;
+    });
+
+    if (result == FileTransferManager::Ok)
+        Q_EMIT m_engine.updateTransferStatus(msg);
+    else
+        qCWarning(lcInClass) << "download failed: " << result;
+    return result;
+}
+
+bool InClassTransfers::hasFileTransferTask(const ChatInClassMessagePtr &msg) const
+{
+    const auto isOfMessage = [&](const ImageTransferMsgInfo &task) {
+        return isSameInClassMessage(*msg, *task.msgPtr);
+    };
+    return m_transferTasks.findTaskId(isOfMessage).has_value();
+}
+
+void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state,
+                                          const QString &objectPath, qint64 size)
+{
+    if (objectPath.isEmpty() && state == UploadState::Aborted)
+        return;
+
+    FileTransferManager *manager = FileTransferManager::instance();
+    if (!objectPath.isEmpty() && state != UploadState::Failed) {
+        const QUrlQuery query = makeImFileUploadQuery(QFileInfo(objectPath).fileName(), size, objectPath);
+        const auto registerObject = [&](QString &taskId) {
+            return manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
+        };
+        if (m_transferTasks.start(image, registerObject) == FileTransferManager::Ok)
+            return;
+    }
+
+    // The failure takes the road of every other end report, as a task of its own.
+    const QString failedTaskId = IxoBaseUtils::createUuid();
+    m_transferTasks.start(image, [&](QString &taskId) {
+        taskId = failedTaskId;
+        return FileTransferManager::Ok;
+    });
+    Q_EMIT manager->updateStatus(failedTaskId, FileTransferStatus::UploadFailed, {}, 0, ownReportErrorNo);
+}
+
+void InClassTransfers::onTransferReady(const QString &taskId, const QString &fileName)
+{
+    const auto task = m_transferTasks.find(taskId);
+    if (!task)
+        return;
+    const ChatInClassMessagePtr &msg = task->msgPtr;
+    const QString name = msg->type() == MessageType::Image ? makeImageName(msg->time(), fileName) : fileName;
+    msg->encodeToExtra(ExtraKey::FileName, name);
+    Q_EMIT m_engine.updateTransferReady(msg, name);
+}
+
+void InClassTransfers::onFileTransferUpdate(const QString &taskId, const QString &speed,
+                                            const QString &remainingTime, qlonglong transferSize,
+                                            qlonglong totalSize)
+{
+    if (const auto task = m_transferTasks.find(taskId))
+        Q_EMIT m_engine.updateTransferProcess(task->msgPtr, speed, remainingTime, transferSize, totalSize);
+}
+
+void InClassTransfers::onFileTransferTaskFinish(const QString &taskId, FileTransferStatus status,
+                                                const QJsonObject &jsonData, int errorNo)
+{
+    const auto task = m_transferTasks.find(taskId);
+    if (!task)
+        return;
+    fileTransferTaskFinish(taskId, *task, status, jsonData);
+    // Only now, so that a message is never without a task between its registration and its share.
+    m_transferTasks.take(taskId);
+    Q_EMIT m_engine.updateTransferStatus(task->msgPtr, errorNo);
+}
+
+void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
+                                              FileTransferStatus status, const QJsonObject &jsonData)
+{
+    qCInfo(lcInClass) << "fileTransferTaskFinish taskId:" << taskId << "transferStatus:" << int(status)
+                      << "jsonData:" << jsonData;
+    ChatInClassMessage &msg = *image.msgPtr;
+    mergeTransferState(msg, status);
+
+    switch (status) {
+    case FileTransferStatus::UploadComplete:
+        shareRegisteredFile(taskId, image,
+                            jsonData.value(QLatin1String("imFileId")).toVariant().toULongLong());
+        break;
+    case FileTransferStatus::ShareComplete:
+        msg.encodeToContent(ContentKey::ShareUid, QString::number(msg.senderUid()));
+        msg.encodeToContent(ContentKey::ShareId,
+                            QString::number(jsonData.value(ContentKey::ShareId).toVariant().toULongLong()));
+        qCInfo(lcInClass) << "ShareComplete share taskId " << taskId;
+        msg.setTime(quint32(IxoTime::getSecsSinceEpoch()));
+        sendEmoteMsgInClass(image, InClassOutbox::Attempt::First);
+        break;
+    case FileTransferStatus::UploadFailed:
+    case FileTransferStatus::ShareFailed:
+        msg.setSendStatus(InClassSendStatus::Failed);
+        break;
+    case FileTransferStatus::DownloadComplete:
+        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(QLatin1String("filePath")).toString());
+        break;
+    case FileTransferStatus::SaveComplete:
+        msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void InClassTransfers::shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image,
+                                           quint64 fileId)
+{
+    image.msgPtr->encodeToContent(ContentKey::ShareId, QString::number(fileId));
+    QString shareTaskId;
+    const int result = startShare(image, shareTaskId);
+    qCInfo(lcInClass) << "UploadComplete upload taskId:" << uploadTaskId << "shareId:" << shareTaskId;
+    if (result != FileTransferManager::Ok) {
+        qCWarning(lcInClass) << "share failed: " << result;
+        failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
+    }
+}
+
+int InClassTransfers::startShare(const ImageTransferMsgInfo &image, QString &shareTaskId)
+{
+    const QUrlQuery query =
+        makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId).toULongLong());
+    return m_transferTasks.start(image, [&](QString &taskId) {
+        const int result = FileTransferManager::instance()->share(QUrl(makeImFileShareUrl()), query, taskId);
+        shareTaskId = taskId;
+        return result;
+    });
+}
+
+bool InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
+{
+    return m_outbox.sendImage(image, inClassImages.getChatImageThumbnail(imageIdOf(*image.msgPtr)), attempt);
+}
+
+} // namespace IxoChatEngine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "inclass/InClassOutbox.h"
+#include "transfer/TaskMap.h"
+
+class QJsonObject;
+enum class UploadState;
+
+namespace IxoChatEngine {
+
+class LifetimeGuard;
+
+/// Takes images through upload, registration and share to the outbox, and downloads them. Reports of the web
+/// proxy are handled on the engine's thread.
+class InClassTransfers
+{
+public:
+    InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard, InClassOutbox &outbox);
+
+    void initFileTransfer();
+    void releaseFileTransfer();
+
+    int upload(const ImageTransferMsgInfo &image, const QString &path);
+    int resendLocalFile(const ImageTransferMsgInfo &image);
+    int resendCloudFile(const ImageTransferMsgInfo &image);
+    int resendEmoteMsgInClass(const ImageTransferMsgInfo &image);
+    int imageDownload(const ChatInClassMessagePtr &msg);
+    bool hasFileTransferTask(const ChatInClassMessagePtr &msg) const;
+
+private:
+    void onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state, const QString &objectPath,
+                            qint64 size);
+    void onTransferReady(const QString &taskId, const QString &fileName);
+    void onFileTransferUpdate(const QString &taskId, const QString &speed, const QString &remainingTime,
+                              qlonglong transferSize, qlonglong totalSize);
+    void onFileTransferTaskFinish(const QString &taskId, FileTransferStatus status,
+                                  const QJsonObject &jsonData, int errorNo);
+    void fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
+                                FileTransferStatus status, const QJsonObject &jsonData);
+
+    void shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image, quint64 fileId);
+    /// Shares the file that the content's "shareId" names.
+    int startShare(const ImageTransferMsgInfo &image, QString &shareTaskId);
+    bool sendEmoteMsgInClass(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
+
+    ChatInClassEngine &m_engine;
+    const LifetimeGuard &m_guard;
+    InClassOutbox &m_outbox;
+    TaskMap<ImageTransferMsgInfo> m_transferTasks;
+};
+
+} // namespace IxoChatEngine
