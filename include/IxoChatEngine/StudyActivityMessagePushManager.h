@@ -22,6 +22,8 @@ class IXO_CHAT_EXPORT StudyActivityMessagePushManager : public QObject
 public:
     static StudyActivityMessagePushManager &instance();
 
+    ~StudyActivityMessagePushManager() override;
+
 Q_SIGNALS:
     /// For the client's own use; never emitted here.
     void signalActivityDeleteNoticeSingal(QSharedPointer<AppendixDataPod> pod);

@@ -65,7 +65,7 @@ protected:
 
 private:
     void requestSurveyInfo();
-    void onSurveyInfoReply(quint64 uid, const IxoNetworkResult &result);
+    void onSurveyInfoReply(const IxoNetworkResult &result);
     void downloadCoverImage(const QString &pic, const QString &coverImageId);
     void onCoverImageDownloaded(const QString &pic, const QString &coverImageId,
                                 const IxoNetworkResult &result);

@@ -40,6 +40,11 @@ struct Intervals
 
     /// How long ChatListDataWorker::release() waits for its thread.
     Duration listWorkerStop{5'000};
+
+    /// How long a statement waits for a lock on the task database.
+    Duration databaseBusy{2'000};
+    /// For how long a course that the exam or homework side has requested is not asked for again.
+    Duration freshTaskRequest{3'000};
 };
 
 /// The values in force. Only tests change them, and only before they start what reads them.
