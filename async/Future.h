@@ -40,7 +40,7 @@ public:
     auto then(const QPointer<QObject> &context, F f)
     {
         return derive<F>([&](auto next) {
-            const auto mailbox = std::make_shared<internal::Mailbox>(context.data());
+            const auto mailbox = std::make_shared<Mailbox>(context.data());
             return [mailbox, context, f = std::move(f), next](Try<T> &&outcome) mutable {
                 mailbox->dispatch([context, f = std::move(f), next, outcome = std::move(outcome)]() mutable {
                     if (context)

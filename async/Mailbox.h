@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace ixo_async::internal {
+namespace ixo_async {
 
 /// Reaches an object's thread from any other, even while that object is being destroyed. A QPointer can't:
 /// the object may go between the test and the use.
@@ -64,4 +64,4 @@ private:
     QMetaObject::Connection m_watch;
 };
 
-} // namespace ixo_async::internal
+} // namespace ixo_async

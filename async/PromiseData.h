@@ -26,7 +26,7 @@ namespace Private {
 
 /// Runs \a call later from the event loop of \a target's thread. A call that Qt discards never runs.
 template <typename Call>
-void runInObjectThread(const ixo_async::internal::Mailbox &target, Call &&call)
+void runInObjectThread(const ixo_async::Mailbox &target, Call &&call)
 {
     target.post(std::forward<Call>(call));
 }
@@ -43,7 +43,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(ThreadAnchor)
 
-    const ixo_async::internal::Mailbox &mailbox() const { return m_mailbox; }
+    const ixo_async::Mailbox &mailbox() const { return m_mailbox; }
 
 private:
     static QObject *makeObjectForOtherThread()
@@ -58,7 +58,7 @@ private:
     }
 
     QObject *const m_owned = makeObjectForOtherThread();
-    const ixo_async::internal::Mailbox m_mailbox{m_owned ? m_owned : QCoreApplication::instance()};
+    const ixo_async::Mailbox m_mailbox{m_owned ? m_owned : QCoreApplication::instance()};
 };
 
 template <typename T>

@@ -107,11 +107,6 @@ void countArrival(Session &session, const ChatMsg &msg, const Arrival &arrival)
 
 } // namespace
 
-bool unreadDiagnosticsEnabled()
-{
-    return qEnvironmentVariableIsSet("IXO_IM_UNREAD_DIAGNOSTICS");
-}
-
 void SessionStore::reset()
 {
     const Sessions restored = m_cache.with([](SessionCache &cache) {

@@ -12,9 +12,6 @@ namespace IxoChatEngine {
 
 struct Arrival;
 
-/// Whether the environment asks for the "[IM_UNREAD_DIAG]" log lines.
-bool unreadDiagnosticsEnabled();
-
 /// The cached sessions, kept in step with the database, and the chats that are open. Any thread.
 ///
 /// It hands out the cached objects themselves, to be read. Every change goes through one of its operations,

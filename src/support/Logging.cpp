@@ -9,3 +9,12 @@ Q_LOGGING_CATEGORY(lcTransfer, "ixo.chat.transfer")
 Q_LOGGING_CATEGORY(lcChatList, "ixo.chat.list")
 Q_LOGGING_CATEGORY(lcInClass, "ixo.chat.inclass")
 Q_LOGGING_CATEGORY(lcTeaching, "ixo.chat.teaching")
+
+namespace IxoChatEngine {
+
+bool unreadDiagnosticsEnabled()
+{
+    return qEnvironmentVariableIsSet("IXO_IM_UNREAD_DIAGNOSTICS");
+}
+
+} // namespace IxoChatEngine

@@ -11,3 +11,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcTransfer)
 Q_DECLARE_LOGGING_CATEGORY(lcChatList)
 Q_DECLARE_LOGGING_CATEGORY(lcInClass)
 Q_DECLARE_LOGGING_CATEGORY(lcTeaching)
+
+namespace IxoChatEngine {
+
+/// Whether the environment asks for the "[IM_UNREAD_DIAG]" log lines.
+bool unreadDiagnosticsEnabled();
+
+} // namespace IxoChatEngine

@@ -1,0 +1,405 @@
+#include "IxoChatEngine/ChatListDataWorker.h"
+
+#include "IxoChatEngine/SurveyManager.h"
+#include "async/Mailbox.h"
+#include "chatlist/ChatList.h"
+#include "chatlist/ClusterFacts.h"
+#include "chatlist/CourseRebuild.h"
+#include "chatlist/LessonEvents.h"
+#include "chatlist/LessonRules.h"
+#include "chatlist/ListWiring.h"
+#include "chatlist/UnreadPoll.h"
+#include "platform/contacts/ContactsEngine.h"
+#include "platform/core/CoreEngine.h"
+#include "platform/core/ImSignalObject.h"
+#include "platform/course/CourseEngine.h"
+#include "platform/course/CourseUtilities.h"
+#include "support/Intervals.h"
+#include "support/Logging.h"
+#include "support/ThreadedSingleton.h"
+
+using namespace IxoChatEngine;
+
+struct ChatListDataWorker::Private
+{
+    explicit Private(ChatListDataWorker &owner) : worker(owner) {}
+
+    static inline std::atomic<ChatListDataWorker *> m_instance = nullptr;
+    static inline QThread *m_workerThread = nullptr;
+    static inline QReadWriteLock m_staticMutex;
+
+    ChatListDataWorker &worker;
+    CourseLessons lessons;
+    ChatList list{worker, lessons};
+    CourseRows courseRows{worker, list, lessons};
+    CourseRebuild courseRebuild{worker, list, lessons, courseRows};
+    LessonEvents lessonEvents{list, lessons, courseRows};
+    ListWiring wiring{worker, list};
+};
+
+namespace {
+
+constexpr QLatin1String userGuidanceKey("userGuidance");
+constexpr QLatin1String closeChatClassEntryKey("closeChatClassEntry");
+
+/// Under the names that the worker's signals and slots use.
+void registerChatListTypes()
+{
+    qRegisterMetaType<ChatListDataRange>("ChatListDataRange");
+    qRegisterMetaType<Sessions>("Sessions");
+    qRegisterMetaType<ChatListDataChange>("ChatListDataChange");
+    qRegisterMetaType<ClusterID>("ClusterID");
+    qRegisterMetaType<SessionAuxiliaryData>("SessionAuxiliaryData");
+    qRegisterMetaType<QMap<ClusterID, SessionAuxiliaryData>>("QMap<ClusterID,SessionAuxiliaryData>");
+    qRegisterMetaType<ChatListSortRequest>("ChatListSortRequest");
+    qRegisterMetaType<ChatMsgPtr>("ChatMsgPtr");
+    qRegisterMetaType<QTextDocumentFragment>("QTextDocumentFragment");
+    qRegisterMetaType<QList<ClusterID>>("QList<ClusterID>");
+    qRegisterMetaType<std::vector<ClusterID>>("std::vector<ClusterID>");
+    qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
+    qRegisterMetaType<std::function<void(int)>>("std::function<void(int)>");
+}
+
+/// Calls \a slot now on the worker's own thread, and posts it from any other.
+template <typename... Args>
+void callOnWorker(ChatListDataWorker *worker, void (ChatListDataWorker::*slot)(const Args &...),
+                  const Args &...args)
+{
+    if (worker->thread() == QThread::currentThread())
+        (worker->*slot)(args...);
+    else
+        ixo_async::post(worker, [worker, slot, args...] { (worker->*slot)(args...); });
+}
+
+/// Runs \a query later on the worker's thread, and \a callback with its result on \a context's.
+template <typename Query, typename Callback>
+void answerOnContext(QObject *worker, Query query, QObject *context, Callback callback)
+{
+    ixo_async::post(worker, [query, callback, mailbox = std::make_shared<ixo_async::Mailbox>(context)] {
+        mailbox->post([callback, result = query()] { callback(result); });
+    });
+}
+
+template <typename Step>
+void forEachClusterOf(const Sessions &sessions, Step step)
+{
+    for (const SessionPtr &session : sessions) {
+        if (session)
+            step(session->clusterID());
+    }
+}
+
+Sessions withGuidanceRows(Sessions sessions)
+{
+    if (CoreEngine::instance()->settingValue(userGuidanceKey, false).toBool())
+        return sessions;
+
+    const auto guidance = std::make_shared<Session>();
+    guidance->setFsType(FakeSessionType::UserGuidance);
+    sessions.push_back(guidance);
+    sessions.push_back(SurveyManager::instance().session());
+    return sessions;
+}
+
+} // namespace
+
+ChatListDataWorker *ChatListDataWorker::instance()
+{
+    const ThreadedSingleton<ChatListDataWorker> singleton{Private::m_instance, Private::m_workerThread,
+                                                          Private::m_staticMutex};
+    const auto create = [] { return new ChatListDataWorker; };
+    return singleton.instance("ChatListDataWorker", create, [](ChatListDataWorker &worker) {
+        connect(worker.thread(), &QThread::finished, &worker, &QObject::deleteLater);
+    });
+}
+
+// Unlike the other singletons, this one is let go even when its thread is stuck.
+void ChatListDataWorker::release()
+{
+    const QWriteLocker locker(&Private::m_staticMutex);
+    if (!Private::m_instance.exchange(nullptr))
+        return;
+
+    QThread *thread = std::exchange(Private::m_workerThread, nullptr);
+    thread->quit();
+    if (thread->wait(QDeadlineTimer(intervals().listWorkerStop))) {
+        delete thread;
+        return;
+    }
+    qCWarning(lcChatList) << "ChatListDataWorker: Thread did not finish in time, cleanup deferred";
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+}
+
+ChatListDataWorker::ChatListDataWorker(QObject *parent) : QObject(parent), d(std::make_unique<Private>(*this))
+{
+    registerChatListTypes();
+}
+
+ChatListDataWorker::~ChatListDataWorker() = default;
+
+void ChatListDataWorker::initializeConnections()
+{
+    d->wiring.followChats();
+}
+
+void ChatListDataWorker::checkSourceDataComplete()
+{
+    d->wiring.loadOnceContactsAreSynchronised();
+}
+
+void ChatListDataWorker::initCourseSignalConnect()
+{
+    d->wiring.followLessons();
+}
+
+void ChatListDataWorker::checkCourseSnapshotCompleted()
+{
+    d->wiring.rebuildOnceCoursesAreComplete();
+}
+
+void ChatListDataWorker::onCourseSnapshotCompleted()
+{
+    d->courseRebuild.run();
+}
+
+void ChatListDataWorker::initData(const Sessions &initialSessions)
+{
+    d->list.load(withGuidanceRows(initialSessions));
+    logSortedRows(d->list.rows().all());
+    Q_EMIT dataInitialized(d->list.rows().size());
+
+    initializeConnections();
+    if (!CoreEngine::instance()->configValue(closeChatClassEntryKey, 0).toBool())
+        checkCourseSnapshotCompleted();
+}
+
+void ChatListDataWorker::sortData(const ChatListSortRequest &request)
+{
+    d->list.sort();
+    const bool isSelected = request.hasSelection && d->list.rows().contains(request.selectedId);
+    Q_EMIT sortFinished(d->list.rows().size(), isSelected ? request.selectedId : ClusterID());
+}
+
+void ChatListDataWorker::addSessions(const Sessions &sessions)
+{
+    callOnWorker(this, &ChatListDataWorker::addSessionsImpl, sessions);
+}
+
+void ChatListDataWorker::addSessionsImpl(const Sessions &sessions)
+{
+    for (const SessionPtr &session : sessions)
+        d->list.add(session);
+}
+
+void ChatListDataWorker::hideSessions(const Sessions &sessions)
+{
+    forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.setVisible(id, false); });
+}
+
+void ChatListDataWorker::showSessions(const Sessions &sessions)
+{
+    forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.setVisible(id, true); });
+}
+
+void ChatListDataWorker::removeSessions(const Sessions &sessions)
+{
+    forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.remove(id); });
+}
+
+void ChatListDataWorker::updateSessions(const Sessions &sessions)
+{
+    for (const SessionPtr &session : sessions)
+        d->list.update(session);
+}
+
+void ChatListDataWorker::hideSchoolTeacherSession(const ClusterID &clusterId)
+{
+    callOnWorker(this, &ChatListDataWorker::hideSchoolTeacherSessionImpl, clusterId);
+}
+
+void ChatListDataWorker::hideSchoolTeacherSessionImpl(const ClusterID &clusterId)
+{
+    d->list.setVisible(clusterId, false);
+}
+
+void ChatListDataWorker::onUpdateContactsInfo(const std::vector<ClusterID> &clusters)
+{
+    for (const ClusterID &id : clusters) {
+        if (userConfigOf(id))
+            d->list.resort(id);
+    }
+}
+
+void ChatListDataWorker::onDelFriend(const ClusterID &clusterId)
+{
+    const auto config = userConfigOf(clusterId);
+    if (!config || !d->list.rows().contains(clusterId))
+        return;
+    config->setMsgFlags(0);
+    d->list.resort(clusterId);
+}
+
+void ChatListDataWorker::onUpdateClusterMemberNicknames(const ClusterID &id,
+                                                        const std::vector<quint64> & /*members*/)
+{
+    d->list.updateSessionInPlace(id);
+}
+
+void ChatListDataWorker::onUserAvatarChanged(const std::vector<quint64> &users)
+{
+    for (const quint64 user : users) {
+        if (const auto chat = ContactsEngine::instance()->getUserClusterInfo(user))
+            d->list.updateSessionInPlace(chat->id());
+    }
+}
+
+void ChatListDataWorker::onClusterAvatarChanged(const std::vector<ClusterID> &clusters)
+{
+    for (const ClusterID &id : clusters)
+        d->list.updateSessionInPlace(id);
+}
+
+void ChatListDataWorker::requestDataRange(const ChatListDataRange &range)
+{
+    callOnWorker(this, &ChatListDataWorker::requestDataRangeImpl, range);
+}
+
+void ChatListDataWorker::requestDataRangeImpl(const ChatListDataRange &range)
+{
+    Q_EMIT rangeDataReady(range, d->list.rows().slice(range.startIndex, range.count));
+}
+
+void ChatListDataWorker::getTotalCount()
+{
+    Q_EMIT totalCountReady(d->list.rows().size());
+}
+
+void ChatListDataWorker::findSessionPosition(const ClusterID &clusterId, std::function<void(int)> callback,
+                                             QObject *context)
+{
+    if (!callback || !context) {
+        qCWarning(lcChatList) << "ChatListDataWorker::findSessionPosition - Invalid callback or context";
+        return;
+    }
+    const auto query = [this, clusterId] { return findSessionPositionImpl(clusterId); };
+    answerOnContext(this, query, context, std::move(callback));
+}
+
+int ChatListDataWorker::findSessionPositionImpl(const ClusterID &clusterId)
+{
+    const int position = d->list.rows().indexOf(clusterId);
+    Q_EMIT sessionPositionFound(clusterId, position);
+    return position;
+}
+
+void ChatListDataWorker::getSortedSessions(int maxCount, std::function<void(const Sessions &)> callback,
+                                           QObject *context)
+{
+    if (!callback || !context) {
+        qCWarning(lcChatList) << "ChatListDataWorker::getSortedSessions - Invalid callback or context";
+        return;
+    }
+    const auto query = [this, maxCount] { return getSortedSessionsImpl(maxCount); };
+    answerOnContext(this, query, context, std::move(callback));
+}
+
+Sessions ChatListDataWorker::getSortedSessionsImpl(int maxCount)
+{
+    return maxCount > 0 ? d->list.rows().slice(0, maxCount) : d->list.rows().all();
+}
+
+void ChatListDataWorker::clearAllChatMessages()
+{
+    d->list.clear();
+    Q_EMIT dataInitialized(0);
+}
+
+void ChatListDataWorker::setDraft(const ClusterID &id, const QTextDocumentFragment &draft)
+{
+    ixo_async::post(this, [this, id, draft] { setDraftImpl(id, draft); });
+}
+
+void ChatListDataWorker::setDraftImpl(const ClusterID &id, const QTextDocumentFragment &draft)
+{
+    d->list.setDraft(id, draft);
+}
+
+void ChatListDataWorker::updateAuxiliaryData(const QList<ClusterID> &clusterIds)
+{
+    if (!clusterIds.isEmpty())
+        callOnWorker(this, &ChatListDataWorker::updateAuxiliaryDataImpl, clusterIds);
+}
+
+void ChatListDataWorker::updateAuxiliaryDataImpl(const QList<ClusterID> &clusterIds)
+{
+    QMap<ClusterID, SessionAuxiliaryData> data;
+    for (const ClusterID &id : clusterIds) {
+        data.insert(id, {.lessons = d->lessons.getLessonsForCluster(id),
+                         .isShowSingled = d->list.isShownSingle(id),
+                         .disabledLessonIds = d->lessons.getDisabledLessonsForCluster(id.id())});
+    }
+    Q_EMIT auxiliaryDataUpdated(data);
+}
+
+void ChatListDataWorker::handleUndoChatMsg(const ChatMsgPtr &msgPtr)
+{
+    Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenRecalled"));
+}
+
+void ChatListDataWorker::handleShieldingChatMsg(const ChatMsgPtr &msgPtr)
+{
+    Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenBlocked"));
+}
+
+void ChatListDataWorker::onPollUnread()
+{
+    callOnWorker(this, &ChatListDataWorker::onPollUnreadImpl);
+}
+
+void ChatListDataWorker::onPollUnreadImpl()
+{
+    if (const auto target = nextUnreadChat(d->list.rows().all()))
+        Q_EMIT ImSignalObject::instance()->chatWith(*target, true, false, false, false);
+    else
+        Q_EMIT scrollToTop();
+}
+
+void ChatListDataWorker::onCourseAdded(qulonglong schoolId, qulonglong courseId)
+{
+    d->lessonEvents.courseAdded(schoolId, courseId);
+}
+
+void ChatListDataWorker::onRemoveCourse(qulonglong /*schoolId*/, qulonglong courseId)
+{
+    d->lessonEvents.courseRemoved(courseId);
+}
+
+void ChatListDataWorker::onLessonTick(qulonglong schoolId, qulonglong courseId, qulonglong lessonId)
+{
+    if (isRefreshedByTick(CourseEngine::instance()->getLesson(lessonId)))
+        onLessonChanged(schoolId, courseId, lessonId);
+}
+
+void ChatListDataWorker::onLessonChanged(qulonglong schoolId, qulonglong courseId, qulonglong lessonId)
+{
+    d->lessonEvents.lessonsChanged(schoolId, courseId, {lessonId});
+}
+
+void ChatListDataWorker::onLessonsChanged(const std::vector<std::tuple<quint64, quint64, quint64>> &lessons)
+{
+    const auto courses = CourseUtilities::convertLessonsInfo(lessons);
+    for (auto course = courses.begin(); course != courses.end(); ++course)
+        d->lessonEvents.lessonsChanged(course->first, course.key(), course->second);
+}
+
+void ChatListDataWorker::onInClassroomCountChanged(qulonglong /*schoolId*/, qulonglong courseId,
+                                                   qulonglong /*lessonId*/, uint /*inClassroom*/,
+                                                   uint /*total*/)
+{
+    d->lessonEvents.attendanceChanged(courseId);
+}
+
+void ChatListDataWorker::onStartupClassroom(qulonglong courseId, qulonglong classroomId, uint code)
+{
+    d->lessonEvents.classroomStarted(courseId, classroomId, code);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "chatlist/SessionOrder.h"
+
+#include <vector>
+
+namespace IxoChatEngine {
+
+struct Row
+{
+    SortKey key;
+    SessionPtr session;
+};
+
+/// Rows in the order of their keys, found by key or by index.
+///
+/// They are kept in short blocks, so that a change shifts a few dozen rows instead of half the list.
+class RowBlocks
+{
+public:
+    /// A row's address, good until the next insert() or take().
+    struct Place
+    {
+        int block = 0;
+        int offset = 0;
+    };
+
+    RowBlocks() = default;
+    /// \a rows may come in any order; their keys differ.
+    explicit RowBlocks(std::vector<Row> rows);
+
+    int size() const { return m_starts.back(); }
+
+    /// Where the row with \a key is, or would go.
+    Place find(const SortKey &key) const;
+    int indexOf(Place place) const { return m_starts[place.block] + place.offset; }
+    const SessionPtr &sessionAt(Place place) const { return m_blocks[place.block][place.offset].session; }
+    SessionPtr &sessionAt(Place place) { return m_blocks[place.block][place.offset].session; }
+    /// Those of the rows that exist; none for a negative \a start.
+    Sessions slice(int start, int count) const;
+
+    /// Returns the row's index.
+    int insert(Row row);
+    SessionPtr take(Place place);
+
+private:
+    using Block = std::vector<Row>;
+
+    void shiftStartsAfter(int block, int delta);
+    void split(int block);
+    void joinWithNext(int block);
+
+    /// No block is empty, unless it is the only one.
+    std::vector<Block> m_blocks = std::vector<Block>(1);
+    /// The index of each block's first row, and then the size.
+    std::vector<int> m_starts{0, 0};
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,252 @@
+#include "ChatListFixture.h"
+
+#include "IxoChatEngine/SurveyManager.h"
+#include "chatlist/SessionOrder.h"
+#include "harness/LogCapture.h"
+#include "platform/core/ImSignalObject.h"
+
+#include <QSemaphore>
+
+#include <climits>
+#include <random>
+
+using namespace IxoChatEngine;
+using namespace Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using ChatListWorker = ChatListFixture;
+
+QTextDocumentFragment draftOf(const QString &text)
+{
+    return text.isEmpty() ? QTextDocumentFragment() : QTextDocumentFragment::fromPlainText(text);
+}
+
+void applyAsView(Sessions &view, const ChatListDataChange &change)
+{
+    if (change.type != ChatListDataChange::Added) {
+        ASSERT_EQ(view.at(change.fromIndex)->clusterID(), change.clusterId);
+        view.erase(view.begin() + change.fromIndex);
+    }
+    if (change.type != ChatListDataChange::Removed)
+        view.insert(view.begin() + change.toIndex, change.session);
+    ASSERT_EQ(int(view.size()), change.totalCount);
+}
+
+TEST(SessionOrder, TheFirstDifferenceDecides)
+{
+    const std::vector<SortKey> ordered{
+        {.isTop = true},
+        {.lessonTime = 100},
+        {.hasTask = true, .lessonTime = 200},
+        {.hasTask = true},
+        {.activityTime = 600, .id = groupId(1)},
+        {.activityTime = 500, .id = groupId(3)},
+        {.activityTime = 500, .id = groupId(2)},
+        {.kind = 1, .isTop = true},
+    };
+    for (size_t a = 0; a < ordered.size(); ++a) {
+        for (size_t b = 0; b < ordered.size(); ++b)
+            EXPECT_EQ(sessionLessThan(ordered[a], ordered[b]), a < b) << a << " against " << b;
+    }
+}
+
+TEST(SessionOrder, OnlyALiveDraftOutlastsANewerMessage)
+{
+    const SessionPtr session = sampleSession(groupId(1), 1);
+    const quint32 time = session->msgTime();
+
+    EXPECT_EQ(sortKeyOf(*session, {time - 5, draftOf("a")}).activityTime, time - 5);
+    EXPECT_EQ(sortKeyOf(*session, {time - 5, {}}).activityTime, time);
+    EXPECT_EQ(sortKeyOf(*session, {time + 5, {}}).activityTime, time + 5);
+}
+
+TEST(ChatListModel, AViewPatchedFromTheRecordsAloneMatchesTheServedRanges)
+{
+    Worker worker;
+    Sessions view;
+    Sessions served;
+    QObject::connect(&worker, &Worker::dataChanged, [&](const auto &change) { applyAsView(view, change); });
+    QObject::connect(&worker, &Worker::rangeDataReady,
+                     [&](const auto &, const Sessions &rows) { served = rows; });
+    const std::array growing{&Worker::addSessions,  &Worker::addSessions,  &Worker::updateSessions,
+                             &Worker::hideSessions, &Worker::showSessions, &Worker::removeSessions};
+    const auto byKey = [](const SessionPtr &a, const SessionPtr &b) {
+        return sessionLessThan(sortKeyOf(*a, {}), sortKeyOf(*b, {}));
+    };
+
+    std::mt19937 random(7);
+    for (int step = 0; step < 12'000; ++step) {
+        const bool shrinking = step / 3'000 % 2 == 1;
+        const auto operation = shrinking ? &Worker::removeSessions : growing[random() % growing.size()];
+        const ClusterID id = groupId(1 + random() % 400);
+        (worker.*operation)({sampleSession(id, 1 + random() % 200)});
+
+        const int size = int(view.size());
+        const int start = int(random() % (size + 1));
+        worker.requestDataRange({start, 70, false});
+        ASSERT_EQ(served, Sessions(view.begin() + start, view.begin() + std::min(start + 70, size)));
+        if (step % 100 == 0) {
+            ASSERT_TRUE(std::is_sorted(view.begin(), view.end(), byKey));
+        }
+    }
+
+    worker.addSessions({sampleSession(groupId(901), 1), sampleSession(groupId(902), 1)});
+    worker.requestDataRange({1, INT_MAX, false});
+    EXPECT_EQ(served.size(), view.size() - 1);
+    worker.requestDataRange({-1, 5, false});
+    EXPECT_TRUE(served.empty());
+}
+
+TEST_F(ChatListWorker, LoadsWhenContactsAreReadyAndFollowsTheEngineOnceAcrossReloads)
+{
+    const LogCapture log;
+    receiveSnapshot({sampleSession(group, 1), sampleSession(Sandbox::Sandbox::addGroup(501), 2)});
+    SignalLog loaded(worker, &Worker::dataInitialized);
+    QMetaObject::invokeMethod(worker, "checkSourceDataComplete");
+    EXPECT_EQ(ids(), Ids());
+
+    ContactsEngine::instance()->completeSync();
+    ContactsEngine::instance()->completeSync();
+    settle();
+    EXPECT_EQ(ids(), Ids({501, 500}));
+    EXPECT_EQ(loaded.count(), 2);
+
+    SignalLog updated(worker, &Worker::sessionUpdated);
+    Q_EMIT engine->updateSessions({sampleSession(group, 3), sampleSession(groupId(9), 4)}, true);
+    EXPECT_EQ(ids(), Ids({500, 501}));
+    EXPECT_EQ(updated.all(), std::vector({std::tuple(group, 1, 0)}));
+
+    const SessionPtr handedOut = rows().at(0);
+    Q_EMIT engine->deleteSessions({handedOut});
+    EXPECT_FALSE(rows().at(0)->isVisible());
+    EXPECT_TRUE(handedOut->isVisible());
+    EXPECT_EQ(log.qtWarnings(), QStringList());
+}
+
+TEST_F(ChatListWorker, ARemovedAndReloadedChatKeepsOneRow)
+{
+    const Sessions sessions{sampleSession(group, 1)};
+    onWorker([&] {
+        worker->initData(sessions);
+        worker->removeSessions(sessions);
+        worker->initData({nullptr, sessions[0]});
+        worker->addSessions(sessions);
+    });
+    EXPECT_EQ(ids(), Ids{500});
+}
+
+TEST_F(ChatListWorker, DraftsAndPinsRaiseAChat)
+{
+    load();
+    worker->addSessions(
+        {sampleSession(group, 1), sampleSession(groupId(2), 2), sampleSession(groupId(3), 3)});
+    SignalLog drafts(worker, &Worker::draftStateChanged);
+    for (const char *text : {"", "hello", "hello", ""})
+        worker->setDraft(groupId(2), draftOf(text));
+    EXPECT_EQ(ids(), Ids({2, 3, 500}));
+    EXPECT_EQ(drafts.all(), std::vector({std::tuple(groupId(2), true), std::tuple(groupId(2), false)}));
+
+    ContactsEngine *contacts = ContactsEngine::instance();
+    contacts->getClusterInfo(group)->userConfig()->setMsgFlags(ClusterUserConfig::MsgTop);
+    Q_EMIT contacts->updateClusterInformation({group});
+    EXPECT_EQ(ids(), Ids({500, 2, 3}));
+    onWorker([this] { worker->onDelFriend(group); });
+    EXPECT_EQ(ids(), Ids({2, 3, 500}));
+}
+
+TEST_F(ChatListWorker, ARealChatReplacesTheTemporaryTeacherSession)
+{
+    const ClusterID temporary(42, ClusterType::TempSchoolTeacher);
+    const ClusterID real = Sandbox::Sandbox::addSingleChat(7, 42);
+    SignalLog replaced(worker, &Worker::resetRight);
+    worker->addSessions({sampleSession(temporary, 1), sampleSession(real, 2)});
+
+    EXPECT_EQ(ids(), Ids{7});
+    EXPECT_EQ(replaced.all(), std::vector({std::tuple(temporary, real)}));
+}
+
+TEST_F(ChatListWorker, AChatInItsOwnWindowIsAddedAgainOnlyOnceThatCloses)
+{
+    load();
+    const Sessions sessions{sampleSession(group, 1)};
+    worker->addSessions(sessions);
+    Q_EMIT ImSignalObject::instance()->showSingleChat(group);
+    onWorker([&] { worker->removeSessions(sessions); });
+    worker->addSessions(sessions);
+    EXPECT_EQ(ids(), Ids());
+
+    Q_EMIT ImSignalObject::instance()->closeSingleChat(group);
+    worker->addSessions(sessions);
+    EXPECT_EQ(ids(), Ids{500});
+}
+
+TEST_F(ChatListWorker, AWithdrawnQuestionnaireStaysHidden)
+{
+    load();
+    SurveyManager::instance().show(1'700'000'000, true);
+    settle();
+    EXPECT_TRUE(rows().at(0)->isVisible());
+    SurveyManager::instance().hide();
+    settle();
+    EXPECT_FALSE(rows().at(0)->isVisible());
+}
+
+TEST_F(ChatListWorker, ThePollSkipsMutedAndReadChatsAndStopsAtAPlaceholder)
+{
+    ContactsEngine::instance()->getClusterInfo(group)->userConfig()->setMsgFlags(ClusterUserConfig::MsgFree);
+    worker->addSessions({sampleSession(group, 9, 3), sampleSession(groupId(2), 8),
+                         sampleSession(groupId(3), 7, 2), sampleSession(groupId(4), 6, 1)});
+    SignalLog opened(ImSignalObject::instance(), &ImSignalObject::chatWith);
+    SignalLog scrolled(worker, &Worker::scrollToTop);
+
+    worker->onPollUnread();
+    drain(worker);
+    ContactsEngine::instance()->setFakeName(groupId(3));
+    worker->onPollUnread();
+    drain(worker);
+
+    EXPECT_EQ(opened.all(), std::vector({std::tuple(groupId(3), true, false, false, false)}));
+    EXPECT_EQ(scrolled.count(), 1);
+}
+
+TEST_F(ChatListWorker, APositionReachesOnlyALivingContext)
+{
+    worker->addSessions({sampleSession(group, 1), sampleSession(groupId(2), 2)});
+    std::vector<int> positions;
+    const auto record = [&](int position) { positions.push_back(position); };
+    for (int round = 0; round < 200; ++round) {
+        QObject shortLived;
+        worker->findSessionPosition(group, record, &shortLived);
+    }
+    QObject view;
+    worker->findSessionPosition(group, record, &view);
+    worker->findSessionPosition(groupId(3), record, &view);
+    drain(worker);
+
+    EXPECT_EQ(positions, std::vector({1, -1}));
+}
+
+TEST_F(ChatListWorker, AStuckThreadIsLetGoAndCleansUpByItself)
+{
+    intervals().listWorkerStop = 1ms;
+    const LogCapture log;
+    const QPointer<QThread> oldThread = worker->thread();
+    QSemaphore entered;
+    QSemaphore blocker;
+    ixo_async::post(worker, [&] {
+        entered.release();
+        blocker.acquire();
+    });
+    entered.acquire();
+
+    Worker::release();
+    intervals() = {};
+    EXPECT_TRUE(log.contains("Thread did not finish in time"));
+    EXPECT_NE(Worker::instance(), worker);
+    blocker.release();
+    EXPECT_TRUE(waitUntil([&] { return oldThread.isNull(); }));
+}
+
+} // namespace
