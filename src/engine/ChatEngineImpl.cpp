@@ -30,6 +30,7 @@ ChatEngineImpl::ChatEngineImpl()
 
 ChatEngineImpl::~ChatEngineImpl()
 {
+    m_outgoing.forwarder.stop();
     HomeworkManager::release();
     ExamManager::release();
     TaskSyncManager::release();
@@ -37,6 +38,7 @@ ChatEngineImpl::~ChatEngineImpl()
 
 void ChatEngineImpl::start()
 {
+    m_outgoing.subscribe(this);
     m_classQueries.subscribe();
     m_sessionSync.connectToContacts();
     relayQuestionnaire();
@@ -68,9 +70,18 @@ void ChatEngineImpl::relayQuestionnaire()
 void ChatEngineImpl::onSweepTick()
 {
     SurveyManager::instance().check();
+    onWaitThreadWorker();
 }
 
-void ChatEngineImpl::onForwardTick() {}
+void ChatEngineImpl::onWaitThreadWorker()
+{
+    m_outgoing.acks.failOverdueSends();
+}
+
+void ChatEngineImpl::onForwardTick()
+{
+    m_outgoing.forwarder.checkAckTimeout();
+}
 
 void ChatEngineImpl::init()
 {

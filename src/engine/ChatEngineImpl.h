@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/ChatEngine.h"
+#include "messaging/Outgoing.h"
 #include "messaging/ReportViewer.h"
 #include "sessions/AssistantEvaluations.h"
 #include "sessions/ChatOpener.h"
@@ -212,6 +213,7 @@ private:
     HeldCommands m_held;
     LifetimeGuard m_guard{this};
     ReportViewer m_viewer;
+    Outgoing m_outgoing{*this, m_store, m_held, m_guard, m_viewer};
 
     ChatOpener m_chatOpener{*this, m_store};
     SessionList m_sessionList{*this, m_store, m_viewer};

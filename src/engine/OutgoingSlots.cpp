@@ -1,8 +1,7 @@
 #include "engine/ChatEngineImpl.h"
 
-#include "engine/Unbuilt.h"
-
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "messaging/Forwarding.h"
+#include "platform/contacts/ContactsEngine.h"
 
 namespace IxoChatEngine {
 
@@ -10,116 +9,134 @@ void ChatEngineImpl::sentTextChatMsg(const ClusterID &id, const QString &strCont
                                      const std::vector<quint64> &mentions, qulonglong quoteMsgId,
                                      const QString &questionId, quint64 *pLocalId)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.sentTextChatMsg(id, strContent, mentions, quoteMsgId, questionId, pLocalId);
 }
 
 void ChatEngineImpl::sentRichTextChatMsg(ChatMsgType type, const ClusterID &id, qulonglong contentID,
                                          const QString &title, const QString &contentText, int isConfirm,
                                          int isTop, int totalNum, int attachNum)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.sentRichTextChatMsg(
+        type, id, Notice{contentID, title, contentText, isConfirm, isTop, totalNum, attachNum});
 }
 
 void ChatEngineImpl::sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                          const QString &strExtra, quint64 *pLocalId)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.sentRichTextChatMsg(id, type, strContent, strExtra, pLocalId);
 }
 
 bool ChatEngineImpl::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type,
                                               const QString &strContent, const QString &strExtra,
                                               quint64 *pLocalId, qulonglong talkerUid)
 {
-    return unbuilt<bool>(__func__);
+    return m_outgoing.sender.sentRichTextChatMsgLocal(id, type, strContent, strExtra, pLocalId, talkerUid);
 }
 
 void ChatEngineImpl::reSendRichTextChatMsg(ChatMsgPtr &msgPtr)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.reSendRichTextChatMsg(msgPtr);
 }
 
 void ChatEngineImpl::operateNoticeOnTop(const ChatMsgPtr &msgPtr)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.operations.operateNoticeOnTop(msgPtr);
 }
 
 void ChatEngineImpl::sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &strJsonContent,
                                          const QString &strExtra, const std::vector<quint64> &members,
                                          quint64 *pLocalId)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.sentNoAttachChatMsg(type, id, strJsonContent, strExtra, members, pLocalId);
 }
 
 void ChatEngineImpl::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qulonglong len,
                                        const char *data, const QString &strJsonContent,
                                        const QString &strExtra, quint64 *pLocalId)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.sender.sentAttachChatMsg(type, id, QByteArray(data, int(len)), strJsonContent, strExtra,
+                                        pLocalId);
 }
 
 int ChatEngineImpl::resendMsg(ChatMsgPtr &msgPtr, bool isInner)
 {
-    return unbuilt<int>(__func__);
+    return m_outgoing.sender.resendMsg(msgPtr, isInner);
 }
 
 void ChatEngineImpl::cancelChatMsg(ChatMsgPtr &msgPtr, uint timeLimit)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.operations.cancelChatMsg(msgPtr, timeLimit);
 }
 
 void ChatEngineImpl::showHideChatMsg(ChatMsgPtr &msgPtr, bool isVisible)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.operations.showHideChatMsg(msgPtr, isVisible);
 }
 
 void ChatEngineImpl::setMessageToTop(const ChatMsgPtr &msgPtr, bool isTop)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.operations.setMessageToTop(msgPtr, isTop);
 }
 
 void ChatEngineImpl::closeMessageToTop(const ChatMsgPtr &msgPtr)
 {
-    unbuilt<void>(__func__);
+    ContactsEngine::instance()->closeTopMessage(msgPtr->clusterID(), msgPtr->msgID());
 }
 
 void ChatEngineImpl::translateMessage(const ChatMsgPtr &msgPtr, const QString &text, const QString &from,
                                       const QString &to)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.translator.translateMessage(msgPtr, text, from, to);
 }
 
 void ChatEngineImpl::setTranslateMessageDisplayStatus(ChatMsgPtr &msgPtr,
                                                       ChatMsg::TranslateDisplayStatus status)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.translator.setTranslateMessageDisplayStatus(msgPtr, status);
 }
 
 void ChatEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
                                              const QString &to)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.translator.translateMessageInClass(id, text, from, to);
 }
 
 void ChatEngineImpl::setTranslateMessageDisplayStatusInClass(qulonglong id,
                                                              ChatMessage::TranslateDisplayStatus status)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.translator.setTranslateMessageDisplayStatusInClass(id, status);
 }
 
 void ChatEngineImpl::makeClusterInvalidTip(const ClusterID &id, bool isClusterValid)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.road.makeClusterInvalidTip(id, isClusterValid);
 }
 
 void ChatEngineImpl::batchForward(const std::vector<ClusterID> &clusterIds,
                                   const std::vector<ChatMsgPtr> &msgs)
 {
-    unbuilt<void>(__func__);
+    m_outgoing.forwarder.addForwardTask(clusterIds, msgs);
 }
 
 QString ChatEngineImpl::msgToString(const ChatMsgPtr &msg)
 {
-    return unbuilt<QString>(__func__);
+    return msg ? IxoChatEngine::msgToString(*msg) : QString();
+}
+
+void ChatEngineImpl::onWaitThreadWorkerInClass()
+{
+    m_outgoing.inClassWaits.failOverdueSends();
+}
+
+void ChatEngineImpl::requestModifyChatMsg(const ChatMsgPtr &msgPtr)
+{
+    IxoChatEngine::requestModifyChatMsg(*msgPtr);
+}
+
+void ChatEngineImpl::onSetGroupMsgPersonalReadCursor(
+    const std::shared_ptr<SetGroupMsgPersonalReadCursor::Response> &response)
+{
+    m_outgoing.settings.onSetGroupMsgPersonalReadCursor(*response);
 }
 
 } // namespace IxoChatEngine

@@ -2,6 +2,7 @@
 
 #include "messaging/MessagePublisher.h"
 #include "messaging/Outbox.h"
+#include "messaging/ReportViewer.h"
 #include "messaging/SendRoad.h"
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
@@ -91,11 +92,11 @@ QString makeNoticeContent(const Notice &notice, quint64 creatorUid)
 }
 
 MessageSender::MessageSender(MessagePublisher &publisher, SendRoad &road, Outbox &outbox,
-                             ViewerRule adjustMsgTypeForViewer)
+                             const ReportViewer &viewer)
     : m_publisher(publisher),
       m_road(road),
       m_outbox(outbox),
-      m_adjustMsgTypeForViewer(std::move(adjustMsgTypeForViewer))
+      m_viewer(viewer)
 {
 }
 
@@ -212,7 +213,7 @@ bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType ty
     msg->setTalkerUID(talkerUid);
     msg->setStrTalker(qtTrId("ID_UserGuidance_Assistance_Velisto"));
     msg->setSentStatus(SentStatus::Failed);
-    m_adjustMsgTypeForViewer(msg);
+    m_viewer.adjustMsgTypeForViewer(msg);
     if (msg->type() == ChatMsgType::HiddenOwnReport)
         return false;
 

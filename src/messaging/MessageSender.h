@@ -5,13 +5,13 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <vector>
 
 namespace IxoChatEngine {
 
 class MessagePublisher;
 class Outbox;
+class ReportViewer;
 class SendRoad;
 struct ClusterCheck;
 
@@ -34,11 +34,7 @@ QString makeNoticeContent(const Notice &notice, quint64 creatorUid);
 class MessageSender
 {
 public:
-    /// Gives a report the type under which the user sees it, or doesn't.
-    using ViewerRule = std::function<void(const ChatMsgPtr &)>;
-
-    MessageSender(MessagePublisher &publisher, SendRoad &road, Outbox &outbox,
-                  ViewerRule adjustMsgTypeForViewer);
+    MessageSender(MessagePublisher &publisher, SendRoad &road, Outbox &outbox, const ReportViewer &viewer);
 
     void sentTextChatMsg(const ClusterID &id, const QString &content, const std::vector<quint64> &mentions,
                          quint64 quoteMsgId, const QString &questionId, quint64 *pLocalId);
@@ -66,7 +62,7 @@ private:
     MessagePublisher &m_publisher;
     SendRoad &m_road;
     Outbox &m_outbox;
-    const ViewerRule m_adjustMsgTypeForViewer;
+    const ReportViewer &m_viewer;
 };
 
 } // namespace IxoChatEngine

@@ -17,14 +17,14 @@ void routeTo(QObject *engine, Handler &handler, void (Handler::*handle)(const Me
 } // namespace
 
 Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
-                   MessageSender::ViewerRule adjustMsgTypeForViewer)
+                   const ReportViewer &viewer)
     : publisher(engine, store),
       forwarder(engine),
       operations(engine, store, publisher),
       acks(engine, store, publisher, operations, forwarder),
       outbox(acks),
       road(engine, store, publisher, forwarder, guard),
-      sender(publisher, road, outbox, std::move(adjustMsgTypeForViewer)),
+      sender(publisher, road, outbox, viewer),
       commands(engine, store, publisher, held),
       settings(engine, store, publisher),
       translator(engine, store),

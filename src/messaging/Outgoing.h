@@ -18,7 +18,7 @@ namespace IxoChatEngine {
 struct Outgoing
 {
     Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
-             MessageSender::ViewerRule adjustMsgTypeForViewer);
+             const ReportViewer &viewer);
 
     /// Listens to the server and the contacts engine, with \a engine as the receiver.
     void subscribe(QObject *engine);
