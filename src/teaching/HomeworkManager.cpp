@@ -18,8 +18,9 @@ namespace {
 
 /// The "option" values of the informs that change a teacher's unread count.
 constexpr std::array unreadChangingOptions{2, 3, 4, 5, 9};
-constexpr std::array<quint8, 5> teachingLessonIdentities{3, 4, 193, 194, 255};
-constexpr quint8 ownerIdentity = 255;
+constexpr std::array teachingLessonIdentities{LessonIdentity::Teacher, LessonIdentity::Assistant,
+                                              LessonIdentity::Principal, LessonIdentity::Supervisor,
+                                              LessonIdentity::HeadTeacher};
 
 ThreadedSingleton<HomeworkManager> homeworkSingleton()
 {
@@ -46,8 +47,8 @@ bool isTeacher(const ClusterID &cluster, quint64 uid)
     const auto info = ContactsEngine::instance()->getClusterInfo(cluster, false);
     const auto member = info ? info->getMember(uid) : nullptr;
     return member
-           && (quint8(member->identity()) == ownerIdentity
-               || std::ranges::count(teachingLessonIdentities, quint8(member->lessonIdentity())) > 0);
+           && (member->identity() == MemberIdentity::Owner
+               || std::ranges::count(teachingLessonIdentities, member->lessonIdentity()) > 0);
 }
 
 } // namespace

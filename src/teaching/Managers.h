@@ -4,7 +4,15 @@
 #include "platform/core/CoreEngine.h"
 #include "support/Logging.h"
 
+#include <QJsonValue>
+
 namespace IxoChatEngine {
+
+/// An id that the server gives as a number or as decimal text; else 0.
+inline quint64 idIn(const QJsonValue &value)
+{
+    return value.toVariant().toULongLong();
+}
 
 inline quint64 signedInUid()
 {

@@ -68,7 +68,7 @@ void StudyActivityMessagePushManager::dealInformMessage(const Inform &inform)
 
 void StudyActivityMessagePushManager::onTagSchoolInfoChanged(const Inform &inform)
 {
-    if (const quint64 schoolId =
-            getCustomMessageData(inform).value(u"sid").toVariant().toString().toULongLong())
+    const quint64 schoolId = idIn(getCustomMessageData(inform).value(u"sid"));
+    if (schoolId != 0)
         GetSchoolInfo(schoolId).send();
 }

@@ -1,6 +1,6 @@
 #include "teaching/TaskSide.h"
 
-#include "support/Logging.h"
+#include "teaching/Managers.h"
 #include "teaching/TaskSyncManagerPrivate.h"
 
 #include <QJsonDocument>
@@ -60,7 +60,7 @@ std::optional<QJsonObject> readTaskInform(const SystemMessage::Inform &inform)
 
 quint64 informedCourseId(const QJsonObject &appendix, QStringView key)
 {
-    return appendix.value(u"data").toObject().value(key).toVariant().toULongLong();
+    return idIn(appendix.value(u"data").toObject().value(key));
 }
 
 } // namespace IxoChatEngine
