@@ -21,6 +21,8 @@ namespace IxoChatEngine {
 /// Owns the collaborators, wires them, and forwards the facade's slots to them (in the *Slots.cpp files).
 class ChatEngineImpl final : public ChatEngine
 {
+    Q_OBJECT
+
 public:
     ChatEngineImpl();
     ~ChatEngineImpl() override;
@@ -201,6 +203,15 @@ public:
     QString msgToString(const ChatMsgPtr &msg) override;
     void stopWaitThreadWorker() override;
     void requestSessionsLatestChatMsgs(QList<SessionPtr> &sessionList) override;
+
+private Q_SLOTS:
+    /// The send time-out sweep, which timer A drives.
+    void onWaitThreadWorker();
+    // Nothing in the library calls these three; a host may, by name.
+    void onWaitThreadWorkerInClass();
+    void requestModifyChatMsg(const ChatMsgPtr &msgPtr);
+    void
+    onSetGroupMsgPersonalReadCursor(const std::shared_ptr<SetGroupMsgPersonalReadCursor::Response> &response);
 
 private:
     void threadFinished() override;

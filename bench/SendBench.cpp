@@ -1,0 +1,55 @@
+#include "Target.h"
+
+#include "IxoChatEngine/ChatEngine.h"
+#include "sandbox/Sandbox.h"
+
+#include <QSemaphore>
+
+using namespace IxoEngine;
+
+namespace {
+
+constexpr int SmallBurst = 100;
+constexpr int BurstPatienceMs = 120'000;
+
+/// Microseconds per message, when the server answers only after each whole burst.
+double costPerSend(Sandbox::ChatServer &server, const ClusterID &group, int burst, int total)
+{
+    ChatEngine *engine = ChatEngine::instance();
+    const auto acknowledged = std::make_shared<QSemaphore>();
+    const auto counting =
+        QObject::connect(engine, &ChatEngine::msgSendSuccess, [acknowledged] { acknowledged->release(); });
+
+    const double time = Bench::microseconds([&] {
+        for (int sent = 0; sent < total; sent += burst) {
+            server.delay<ChatInGroup>();
+            for (int i = 0; i < burst; ++i)
+                engine->sentTextChatMsg(group, QStringLiteral("See you in class at nine"));
+            server.restore();
+            Bench::require(acknowledged->tryAcquire(burst, BurstPatienceMs), "every send is acknowledged");
+        }
+    });
+    QObject::disconnect(counting);
+    return time / total;
+}
+
+Bench::Sides measureSendGrowth()
+{
+    Sandbox::Sandbox sandbox;
+    Sandbox::ChatServer &server = sandbox.server();
+    server.setRecording(false);
+    server.history().setKeeping(false);
+    const ClusterID group = Sandbox::Sandbox::addGroup(500);
+    ChatEngine::instance()->init();
+
+    const int total = Bench::sized(10'000, 300);
+    const Bench::Sides sides = Bench::alternate(
+        Bench::sized(3, 1), [&] { return costPerSend(server, group, total, total); },
+        [&] { return costPerSend(server, group, SmallBurst, total); });
+    ChatEngine::release();
+    return sides;
+}
+
+const Bench::Target sendGrowth("send_growth", 1.5, measureSendGrowth);
+
+} // namespace

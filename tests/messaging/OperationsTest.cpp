@@ -1,0 +1,172 @@
+#include "OutgoingTest.h"
+
+#include "platform/base/IxoTrack.h"
+
+using namespace IxoEngine;
+using namespace Testing;
+using namespace std::chrono_literals;
+
+using Operations = OutgoingTest;
+
+TEST_F(Operations, AnswersDoNotCountAsSendsOfTheirTarget)
+{
+    ChatMsgPtr msg = sendText(group);
+    const quint64 msgId = msg->msgID();
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+    SignalLog shown(engine, &ChatEngine::recoverChatMsg);
+    SignalLog pinned(engine, &ChatEngine::updateMessageToTopAck);
+
+    server().delay();
+    engine->showHideChatMsg(msg);
+    engine->showHideChatMsg(msg, true);
+    engine->setMessageToTop(msg);
+    engine->cancelChatMsg(msg);
+    server().restore();
+    settle();
+
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(pinned.count(), 1);
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_EQ(stored(group, msg->localID())->msgID(), msgId);
+    EXPECT_TRUE(stored(group, msg->localID())->isUndone());
+}
+
+TEST_F(Operations, RefusedOrLostRecallIsNotCompletedByAPin)
+{
+    ChatMsgPtr msg = sendText(group);
+    SignalLog pinned(engine, &ChatEngine::updateMessageToTopAck);
+
+    server().refuse<CancelChatInGroup>(ResponseCode::MemberMuted);
+    engine->cancelChatMsg(msg);
+    settle();
+    server().staySilent<CancelChatInGroup>();
+    engine->cancelChatMsg(msg);
+    IxoTime::setOffset(1min);
+    engine->setMessageToTop(msg);
+
+    ASSERT_TRUE(pinned.waitFor(1));
+    EXPECT_FALSE(stored(group, msg->localID())->isUndone());
+    EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+}
+
+TEST_F(Operations, CommandsOfOthersReachTheStore)
+{
+    const ChatMsgPtr msg = sendText(group);
+    const auto now = [&] {
+        settle();
+        return stored(group, msg->localID());
+    };
+
+    CancelChatInGroup::Response refused;
+    refused.responseCode = 1;
+    refused.clusterId = group.id();
+    refused.targetMsgId = msg->msgID();
+    server().deliver(refused);
+    EXPECT_FALSE(now()->isUndone());
+
+    server().hideOrShow(group, Sandbox::Sandbox::peerUid, msg->msgID(), HideShowOperation::Hide);
+    EXPECT_TRUE(now()->isDeleted());
+    server().hideOrShow(group, Sandbox::Sandbox::peerUid, msg->msgID(), HideShowOperation::Show);
+    EXPECT_FALSE(now()->isDeleted());
+    server().recall(group, Sandbox::Sandbox::peerUid, msg->msgID());
+    EXPECT_TRUE(now()->isUndone());
+    EXPECT_TRUE(engine->findSession(group)->msgIsUndone());
+}
+
+TEST_F(Operations, OnlyAnAcceptedMuteIsAnnounced)
+{
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SetGroupMemberSilence::Response mute;
+    mute.clusterId = group.id();
+    mute.member = {7, ClusterMemberInfo::MuteSetting, quint32(IxoTime::getSecsSinceEpoch() + 119)};
+    mute.responseCode = 1;
+    server().deliver(mute);
+    mute.responseCode = ResponseCode::Success;
+    server().deliver(mute);
+
+    ASSERT_TRUE(sent.waitFor(1));
+    EXPECT_EQ(server().requests<ChatEmoteInGroup>().size(), 1u);
+    EXPECT_EQ(std::get<0>(sent.last())->content(),
+              R"({"Duration":2,"IsMute":true,"OperatorUID":"0","TargetUID":"7","Type":1})");
+}
+
+TEST_F(Operations, ReadingElsewhereClearsTheMentionForGood)
+{
+    const ChatMsgPtr mention = sampleMessage(group, 4);
+    mention->setIsMentionMe(true);
+    addMessage(mention);
+
+    GroupUserCfgChangedInform inform;
+    inform.clusterId = group.id();
+    inform.userConfig.readCursor = 4;
+    server().deliver(inform);
+    settle();
+    restart();
+    EXPECT_EQ(engine->getUnreadCount(group), 0);
+    EXPECT_FALSE(engine->findSession(group)->isMentionMe());
+}
+
+class Forward : public OutgoingTest
+{
+protected:
+    Forward()
+    {
+        auto &times = IxoChatEngine::intervals();
+        times.forwardMessagePause = times.forwardTargetPause = 0ms;
+        times.forwardAckWait = times.forwardAckLife = 1h;
+        times.forwardTick = 1ms;
+    }
+};
+
+TEST_F(Forward, KeepsTheOrderAndTheBatchIdWithoutTheWatchdog)
+{
+    const ClusterID second = Sandbox::Sandbox::addGroup(501);
+    const ClusterID left = Sandbox::Sandbox::addGroup(502);
+    leave(left);
+    const ChatMsgPtr event = sampleMessage(group, 3);
+    event->setType(ChatMsgType::Event);
+    const ChatMsgPtr voice = sampleMessage(group, 4);
+    voice->setType(ChatMsgType::Voice);
+    const ChatMsgPtr text = sampleMessage(group, 1);
+
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
+    engine->batchForward({group, left, second}, {text, nullptr, event, voice});
+    ASSERT_TRUE(tracked.waitFor(4));
+
+    for (int i = 0; i < 4; ++i) {
+        const ChatMsgPtr copy = std::get<0>(sent.at(i));
+        EXPECT_EQ(copy->clusterID(), i < 2 ? group : second);
+        EXPECT_EQ(copy->content(), i % 2 == 0 ? text->content() : "ID_MeetingChatList_Voice");
+        EXPECT_FALSE(std::get<1>(tracked.at(i)).value("multiselect_id").toString().isEmpty());
+    }
+}
+
+TEST_F(Forward, GoesOnWhenTheServerIsSilent)
+{
+    ChatEngine::release();
+    IxoChatEngine::intervals().forwardAckWait = 1ms;
+    restart();
+    server().staySilent();
+    engine->batchForward({group}, {sampleMessage(group, 1), sampleMessage(group, 2)});
+    EXPECT_TRUE(waitUntil([&] { return server().requests<ChatInGroup>().size() == 2; }));
+}
+
+TEST_F(Forward, ReleaseInTheMiddleOfTrafficIsClean)
+{
+    for (int round = 0; round < 5; ++round) {
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        engine->batchForward({group}, std::vector<ChatMsgPtr>(10'000, sampleMessage(group, 1)));
+        engine->batchForward({group}, {sampleMessage(group, 2)});
+        ASSERT_TRUE(sent.waitFor(3));
+        for (int i = 0; i < 20; ++i) {
+            server().say(group, Sandbox::Sandbox::peerUid, "hello");
+            engine->sentTextChatMsg(group, "hello");
+        }
+        engine->translateMessage(sampleMessage(group, 1), "hello", "en", "zh");
+        restart();
+        EXPECT_LT(sent.count(), 10'000);
+    }
+}

@@ -1,0 +1,212 @@
+#include "OutgoingTest.h"
+
+#include "harness/LogCapture.h"
+#include "platform/base/IxoTrack.h"
+#include "platform/contacts/SchoolChartManager.h"
+
+using namespace IxoEngine;
+using namespace Testing;
+using namespace std::chrono_literals;
+
+using Send = OutgoingTest;
+
+TEST_F(Send, TextIsShownSentAcknowledgedAndTracked)
+{
+    engine->chatWith(group, {});
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
+
+    server().delay<ChatInGroup>();
+    quint64 localId = 0;
+    engine->sentTextChatMsg(group, "hello", {5, 0, 7}, 0, {}, &localId);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(stored(group, localId)->sentStatus(), SentStatus::Sending);
+    const ChatInGroup request = server().requests<ChatInGroup>().at(0);
+    EXPECT_EQ(request.chatSequence, localId);
+    EXPECT_EQ(request.mentions, std::vector<quint64>{0});
+
+    server().restore();
+    ASSERT_TRUE(tracked.waitFor(1));
+    EXPECT_EQ(sent.count(), 1);
+    const ChatMsgPtr msg = stored(group, localId);
+    EXPECT_EQ(msg->sentStatus(), SentStatus::Sent);
+    EXPECT_NE(msg->msgID(), 0u);
+    EXPECT_EQ(engine->findSession(group)->msgID(), msg->msgID());
+
+    const auto [event, properties] = tracked.last();
+    EXPECT_EQ(event, "SendMessage");
+    EXPECT_EQ(properties["msg_type"].toString(), "文本—含@所有人");
+    EXPECT_TRUE(properties["is_success"].toBool());
+}
+
+TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
+{
+    SignalLog failed(engine, &ChatEngine::msgSendFailure);
+    SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+    server().refuse<ChatInGroup>(ResponseCode::MemberMuted);
+    ChatMsgPtr msg = sendText(group);
+    sweepAt(1min);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(timedOut.count(), 0);
+    EXPECT_EQ(msg->sentStatus(), SentStatus::Failed);
+    EXPECT_EQ(msg->decodeFromExtra("errorCode", 0).toUInt(), ResponseCode::MemberMuted);
+
+    server().restore();
+    const auto firstTime = msg->time();
+    EXPECT_EQ(engine->resendMsg(msg), 0);
+    settle();
+    const ChatMsgPtr resent = stored(group, msg->localID());
+    EXPECT_EQ(resent->sentStatus(), SentStatus::Sent);
+    EXPECT_GT(resent->time(), firstTime);
+    EXPECT_FALSE(resent->isDeleted());
+}
+
+TEST_F(Send, TimeOutCountsFromTheRequestAndALateAnswerRevives)
+{
+    SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+    server().delay<ChatInGroup>();
+    ChatMsgPtr old = addMessage(sampleMessage(group, 0, Sandbox::Sandbox::ownUid));
+    old->setSentStatus(SentStatus::Sending);
+    engine->resendMsg(old, true);
+
+    sweepAt(0s);
+    EXPECT_EQ(timedOut.count(), 0);
+    sweepAt(30s);
+    EXPECT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(stored(group, old->localID())->sentStatus(), SentStatus::Failed);
+
+    server().restore();
+    settle();
+    EXPECT_EQ(stored(group, old->localID())->sentStatus(), SentStatus::Sent);
+}
+
+TEST_F(Send, AReceiverMayResendFromInsideTheTimeOutSignal)
+{
+    server().staySilent<ChatInGroup>();
+    const ChatMsgPtr msg = sendText(group);
+    server().restore();
+    QObject::connect(engine, &ChatEngine::msgSendTimeout,
+                     [this](ChatMsgPtr late) { engine->resendMsg(late); });
+    sweepAt(1min);
+    settle();
+    EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+}
+
+TEST_F(Send, InvalidClusterGetsAFailedMessageAndATip)
+{
+    const ClusterID dissolved = Sandbox::Sandbox::addGroup(501);
+    Sandbox::Sandbox::changeCluster(dissolved, [](auto &cluster) { cluster.valid = false; });
+    leave(group);
+    const ClusterID ended = Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false);
+
+    for (const auto &[id, tip] : {std::pair{ended, R"({"type":100})"}, std::pair{group, R"({"type":101})"},
+                                  std::pair{dissolved, R"({"type":102})"}}) {
+        engine->chatWith(id, {});
+        SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+        engine->sentTextChatMsg(id, "hello");
+        engine->sentRichTextChatMsg(id, ChatMsgType::RichText, "{}");
+        ASSERT_EQ(shown.count(), 4);
+        for (const int first : {0, 2}) {
+            EXPECT_EQ(std::get<0>(shown.at(first))->sentStatus(), SentStatus::Failed);
+            EXPECT_EQ(std::get<0>(shown.at(first + 1))->content(), tip);
+        }
+    }
+    EXPECT_TRUE(server().requests<ChatRequest>().empty());
+}
+
+TEST_F(Send, ChatWithAnEmployeeIsCreatedFirst)
+{
+    SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
+    ASSERT_TRUE(sent.waitFor(1));
+    EXPECT_EQ(server().requests<ChatInGroup>().at(0).clusterId, 502u);
+}
+
+TEST_F(Send, ASendThatCannotLeaveEndsAsFailed)
+{
+    SignalLog failed(engine, &ChatEngine::msgSendFailure);
+    const auto sending = [this](ChatMsgType type) {
+        const ChatMsgPtr msg = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+        msg->setType(type);
+        msg->setSentStatus(SentStatus::Sending);
+        return addMessage(msg);
+    };
+
+    ChatMsgPtr imageWithoutThumbnail = sending(ChatMsgType::Image);
+    EXPECT_EQ(engine->resendMsg(imageWithoutThumbnail), -1);
+
+    ChatMsgPtr fileForALeftGroup = sending(ChatMsgType::File);
+    leave(group);
+    EXPECT_EQ(engine->resendMsg(fileForALeftGroup, true), -1);
+
+    SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    ContactsEngine::instance()->setBackend({});
+    engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
+
+    ASSERT_TRUE(failed.waitFor(3));
+    for (const auto &[msg, localId] : failed.all())
+        EXPECT_EQ(stored(msg->clusterID(), localId)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(server().requests<ChatRequest>().empty());
+}
+
+TEST_F(Send, LocalVideoKeepsItsLength)
+{
+    ChatMsgPtr video = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+    video->setType(ChatMsgType::File);
+    video->setContent(R"({"sourceType":0,"videoLength":42})");
+    engine->resendMsg(video, true);
+    EXPECT_EQ(video->decodeFromContent("videoLength", 0).toInt(), 42);
+    EXPECT_TRUE(waitUntil([&] { return !sandbox.web().requests(Sandbox::WebPath::uploadFileMsg).empty(); }));
+}
+
+TEST_F(Send, NoticeIsCutAndPinnedOnceDelivered)
+{
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    engine->sentRichTextChatMsg(ChatMsgType::Notice, group, 9, "Title", QString(201, 'x'), 1, 0, 30, 0);
+    ASSERT_TRUE(pinned.waitFor(1));
+    EXPECT_EQ(std::get<0>(pinned.last())->decodeFromContent("noticeContent", "").toString().size(), 200);
+    EXPECT_EQ(server().requests<RichTextChatMsg>().at(0).contentId, 9u);
+}
+
+TEST_F(Send, MeetingCarriesItsMembersBigEndian)
+{
+    engine->sentNoAttachChatMsg(ChatMsgType::Meeting, group, "{}", {}, {7, 9});
+    EXPECT_EQ(server().requests<ChatEmoteInGroup>().at(0).data,
+              QByteArray::fromHex("00000002 0000000000000007 0000000000000009"));
+}
+
+TEST_F(Send, QuestionReachesTheRobotOnlyWithASession)
+{
+    ClusterInfo::Fields robot = ContactsEngine::instance()->getClusterInfo(group)->fields();
+    robot.id = ClusterID(600, ClusterType::Assistant);
+    ContactsEngine::instance()->setCluster(robot);
+    const LogCapture log;
+
+    engine->sentTextChatMsg(robot.id, "Why?", {}, 0, "q1");
+    ASSERT_TRUE(waitUntil([&] { return log.count("finally!") == 1; }));
+    sandbox.web().setReply(Sandbox::WebPath::robotSession, QJsonObject());
+    engine->sentTextChatMsg(robot.id, "How?");
+    ASSERT_TRUE(waitUntil([&] { return log.count("finally!") == 2; }));
+
+    const auto questions = sandbox.web().requests(Sandbox::WebPath::robotAnswer);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].value("question"), "Why?");
+    EXPECT_EQ(questions[0].value("question_id"), "q1");
+}
+
+TEST_F(Send, TranslationIsStoredAndAFailureIsReported)
+{
+    const ChatMsgPtr msg = addMessage(sampleMessage(group, 1));
+    SignalLog progress(engine, &ChatEngine::updateTranslate);
+    engine->translateMessage(msg, "hello", "en", "zh");
+    ASSERT_TRUE(progress.waitFor(2));
+    EXPECT_EQ(std::get<2>(progress.last()), Sandbox::WebService::translation("hello", "zh"));
+    EXPECT_EQ(stored(group, msg->localID())->decodeFromExtra("translateStatus", 0).toInt(), 1);
+
+    sandbox.web().fail(Sandbox::WebPath::translate);
+    engine->translateMessage(msg, "hello", "en", "zh");
+    ASSERT_TRUE(progress.waitFor(4));
+    EXPECT_EQ(std::get<1>(progress.last()), TranslateState::Failed);
+}
