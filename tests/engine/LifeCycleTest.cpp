@@ -1,0 +1,91 @@
+#include "IxoChatEngine/SurveyManager.h"
+#include "harness/EngineTest.h"
+#include "harness/LogCapture.h"
+#include "platform/serverproxy/Connection.h"
+#include "platform/serverproxy/CourseMessages.h"
+
+#include <QMetaMethod>
+
+#include <future>
+
+using namespace IxoChatEngine;
+using namespace Testing;
+
+namespace {
+
+using LifeCycle = EngineTest;
+
+TEST_F(LifeCycle, FacadeHasItsMethodsAndEverySignalCanBeQueued)
+{
+    const QMetaObject &meta = ChatEngine::staticMetaObject;
+    EXPECT_EQ(engine->qt_metacast("IxoEngine::ChatEngine"), engine);
+    EXPECT_EQ(meta.methodCount() - meta.methodOffset(), 214);
+
+    int signalForms = 0;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        ++signalForms;
+        for (const QByteArray &type : method.parameterTypes())
+            EXPECT_NE(QMetaType::type(type), QMetaType::UnknownType) << type.constData();
+    }
+    EXPECT_EQ(signalForms, 51);
+}
+
+TEST_F(LifeCycle, RacingCallersGetOneEngineOnItsOwnThread)
+{
+    ChatEngine::release();
+    ChatEngine::release();
+
+    auto other = std::async(std::launch::async, &ChatEngine::instance);
+    engine = ChatEngine::instance();
+    EXPECT_EQ(other.get(), engine);
+    EXPECT_EQ(engine->thread()->objectName(), "QThread-ChatEngineImpl");
+    EXPECT_EQ(engine->getCurrentSelectedTab(), -1);
+
+    SignalLog ready(engine, &ChatEngine::initComplete);
+    engine->init();
+    EXPECT_EQ(ready.count(), 1);
+}
+
+TEST_F(LifeCycle, StartsAndStopsCleanlyUnderTraffic)
+{
+    const LogCapture log;
+    std::atomic_bool isRunning = true;
+    auto traffic = std::async(std::launch::async, [&] {
+        while (isRunning) {
+            ServerProxy::Connection::instance().deliver(GetCourseClassList::Response());
+            ServerProxy::Connection::instance().flush();
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        QList<SessionPtr> wanted{sampleSession(group, 1)};
+        engine->requestSessionsLatestChatMsgs(wanted);
+        if (round % 2 == 0)
+            engine->stopWaitThreadWorker();
+        restart();
+    }
+    isRunning = false;
+    traffic.get();
+
+    EXPECT_FALSE(log.contains("fallback to direct callback"));
+    EXPECT_EQ(log.qtWarnings(), QStringList());
+}
+
+TEST_F(LifeCycle, RelaysTheQuestionnaire)
+{
+    SignalLog added(engine, &ChatEngine::addSessions);
+    SignalLog updated(engine, &ChatEngine::updateSessions);
+    SignalLog deleted(engine, &ChatEngine::deleteSessions);
+    const Sessions sessions{sampleSession(group, 1)};
+
+    Q_EMIT SurveyManager::instance().showQuestionnaires(sessions, false);
+    Q_EMIT SurveyManager::instance().unreadCountChanged(sessions);
+    Q_EMIT SurveyManager::instance().hideQuestionnaires(sessions);
+    ASSERT_TRUE(deleted.waitFor());
+    EXPECT_EQ(added.last(), std::tuple(sessions, false));
+    EXPECT_EQ(updated.last(), std::tuple(sessions, true));
+}
+
+} // namespace
