@@ -92,9 +92,12 @@ private:
     };
 
     template <typename Request>
-    static bool isA(const IRequest &request)
+    static bool isA([[maybe_unused]] const IRequest &request)
     {
-        return dynamic_cast<const Request *>(&request) != nullptr;
+        if constexpr (std::is_same_v<Request, IRequest>)
+            return true;
+        else
+            return dynamic_cast<const Request *>(&request) != nullptr;
     }
 
     void send(const RequestPtr &request) override;

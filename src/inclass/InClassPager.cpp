@@ -101,13 +101,12 @@ InClassPager::acceptPage(const Ticket &ticket, InClassMessages &page, bool succe
     }
 
     const quint32 lastMsgId = m_requestInfo.query.lastMsgId;
-    const auto endsTooLate = [&] {
-        return lastMsgId != 0 && !page.isEmpty() && page.last()->mainId() > lastMsgId;
-    };
-    // A live message has overtaken the reply, and what follows it arrives live too.
-    while (ticket.query.lastMsgId == 0 && m_requestInfo.isForNewestPage && endsTooLate())
-        page.removeLast();
-    if (endsTooLate()) {
+    // A live message has overtaken the reply: the view has it already, and gets what follows it live.
+    if (lastMsgId != 0 && ticket.query.lastMsgId == 0 && m_requestInfo.isForNewestPage) {
+        while (!page.isEmpty() && page.last()->mainId() >= lastMsgId)
+            page.removeLast();
+    }
+    if (lastMsgId != 0 && !page.isEmpty() && page.last()->mainId() > lastMsgId) {
         qCInfo(lcInClass) << "msgList.back()->mainId() > m_requestInfo.lastMsgId"
                           << "mainId:" << page.last()->mainId() << "lastMsgId:" << lastMsgId;
         return std::nullopt;

@@ -1,0 +1,424 @@
+#include "IxoChatEngine/ChatInClassEngine.h"
+#include "harness/LogCapture.h"
+#include "harness/Printers.h"
+#include "harness/SignalLog.h"
+#include "platform/base/IxoTime.h"
+#include "platform/core/CoreEngine.h"
+#include "platform/serverproxy/InClassMessages.h"
+#include "platform/webproxy/FileTransferStatus.h"
+#include "sandbox/Sandbox.h"
+#include "sandbox/chat/LiveClasses.h"
+#include "support/Intervals.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gmock/gmock.h>
+
+using namespace IxoEngine;
+using namespace Testing;
+using namespace std::chrono_literals;
+using Engine = ChatInClassEngine;
+using Messages = QList<ChatInClassMessagePtr>;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr ContactsInClassID lesson(7, 0, 77, 500);
+constexpr ContactsInClassID otherLesson(8, 0, 77, 500);
+constexpr quint64 student = Sandbox::Sandbox::peerUid;
+constexpr QLatin1String historyPath = Sandbox::LiveClasses::historyPath;
+
+std::vector<quint32> mainIds(const Messages &messages)
+{
+    std::vector<quint32> ids;
+    for (const auto &msg : messages)
+        ids.push_back(msg->mainId());
+    return ids;
+}
+
+bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
+{
+    return FileTransferStatusOp::hasStatus(msg->decodeFromExtra("transferState").toInt(), status);
+}
+
+class InClassEngine : public testing::Test
+{
+protected:
+    InClassEngine()
+    {
+        IxoChatEngine::intervals().sweep = 5ms;
+        IxoChatEngine::intervals().holeCheck = 5ms;
+        IxoChatEngine::intervals().batchPause = 1ms;
+        engine = Engine::instance();
+        engine->initFileTransfer();
+    }
+
+    ~InClassEngine() override
+    {
+        Engine::release();
+        IxoChatEngine::intervals() = {};
+        EXPECT_THAT(log.qtWarnings(), testing::IsEmpty());
+    }
+
+    void settle()
+    {
+        server.flush();
+        drain(engine);
+    }
+
+    /// Also makes \a id the one class that is shown.
+    Messages stored(const ContactsInClassID &id = lesson)
+    {
+        Messages messages;
+        engine->resetSlaveClass({id}, messages, -1, -1);
+        return messages;
+    }
+
+    bool isGetAll(const ContactsInClassID &id = lesson)
+    {
+        Messages none;
+        return engine->resetSlaveClass({id}, none, -1, 0);
+    }
+
+    ChatInClassMessagePtr sendText(const QString &text)
+    {
+        engine->sendTextMsgInClass(lesson, now(), text, "Algebra");
+        return stored().last();
+    }
+
+    QUrl picture()
+    {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = sandbox.folder() + "/sketch.png";
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+
+    static uint now() { return uint(IxoTime::getSecsSinceEpoch()); }
+
+    LogCapture log;
+    Sandbox::Sandbox sandbox;
+    Sandbox::Switchboard &server = sandbox.server();
+    Sandbox::LiveClasses classes{server, sandbox.web()};
+    Engine *engine = nullptr;
+    QVector<quint64> noSlaves;
+};
+
+TEST_F(InClassEngine, ATextIsShownSentAndAcknowledgedInEveryShownClass)
+{
+    SignalLog shown(engine, &Engine::receiveMsgInClass);
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    Messages none;
+    engine->resetSlaveClass({lesson, otherLesson}, none, -1, 0);
+
+    const auto msg = sendText("Hello");
+
+    ASSERT_TRUE(sent.waitFor() && shown.waitFor());
+    EXPECT_EQ(sent.last(), std::tuple(msg, msg->id(), 1u));
+    EXPECT_THAT(std::get<0>(shown.last()), ElementsAre(msg));
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(0).option,
+              R"({"content":"Hello","courseName":"Algebra","strTalker":"Ada"})");
+    EXPECT_THAT(mainIds(stored(otherLesson)), ElementsAre(1));
+    EXPECT_THAT(stored({}), ElementsAre(msg));
+
+    engine->sendTextMsgInClass(lesson, now(), "Offline", "Algebra", true);
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(server.requests<ReadableChatInClass>().size(), 1u);
+}
+
+TEST_F(InClassEngine, AResendGetsAFreshTimeOutAndOneEntry)
+{
+    SignalLog timedOut(engine, &Engine::msgSendTimeout);
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    server.refuse(1);
+    const auto msg = sendText("Hello");
+    IxoTime::setOffset(1h);
+    ASSERT_TRUE(timedOut.waitFor());
+    EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
+
+    // The time-out of a message from the past shows that a sweep has run.
+    const auto sweep = [&] {
+        const int before = timedOut.count();
+        engine->sendTextMsgInClass(otherLesson, 1, "Stale", "");
+        return timedOut.waitFor(before + 1) && (drain(engine), timedOut.count() == before + 1)
+               && std::get<0>(timedOut.last()) != msg;
+    };
+    engine->resendChatInClassMsg(msg);
+    ASSERT_TRUE(sweep());
+    server.restore();
+    engine->resendChatInClassMsg(msg);
+    ASSERT_TRUE(sent.waitFor());
+
+    server.staySilent();
+    IxoTime::setOffset(2h);
+    EXPECT_TRUE(sweep());
+    EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
+}
+
+TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
+{
+    SignalLog recalled(engine, &Engine::recallChatMsg);
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    const auto target = std::make_shared<ChatInClassMessage>();
+    target->setMainId(quint32(engine->getCurMsgIdInClass() + 1));
+
+    server.refuse<RecallChatInClass>(1);
+    engine->recallChatInClassMsg(lesson, target);
+    ASSERT_EQ(sendText("Same tag")->id(), target->mainId());
+    settle();
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(recalled.count(), 0);
+
+    server.restore();
+    engine->recallChatInClassMsg(lesson, target);
+    ASSERT_TRUE(recalled.waitFor());
+    EXPECT_TRUE(target->isUndone());
+}
+
+TEST_F(InClassEngine, HidingAndRecoveryFollowTheFlag)
+{
+    SignalLog hidden(engine, &Engine::deleteChatMsg);
+    SignalLog recovered(engine, &Engine::recoverChatMsg);
+    const auto msg = sendText("Hello");
+    settle();
+
+    engine->hideShowChatInClassMsg(lesson, msg);
+    ASSERT_TRUE(hidden.waitFor());
+    EXPECT_TRUE(msg->isDeleted());
+    engine->hideShowChatInClassMsg(lesson, msg, 2);
+    ASSERT_TRUE(recovered.waitFor());
+    EXPECT_FALSE(msg->isDeleted());
+
+    classes.hideOrRecover(lesson, student, 1, true);
+    classes.hideOrRecover(lesson, student, 1, false);
+    ASSERT_TRUE(recovered.waitFor(2));
+    EXPECT_FALSE(std::get<0>(recovered.last())->isDeleted());
+    const auto [tip, mainId, subId, uid] = hidden.at(1);
+    engine->updateChatInClassMsg(tip, mainId, subId, uid);
+    EXPECT_TRUE(msg->isDeleted());
+    EXPECT_EQ(msg->operateUid(), student);
+}
+
+TEST_F(InClassEngine, OnlyShownClassesReachTheViewAndTheFilterDropsTheRest)
+{
+    stored();
+    Messages shown;
+    QObject view;
+    QObject::connect(engine, &Engine::receiveMsgInClass, &view, [&](const auto &batch) {
+        EXPECT_LE(batch.size(), 5u);
+        shown += Messages(batch.begin(), batch.end());
+    });
+    classes.say(otherLesson, student, "Stored only");
+    settle();
+    engine->enabledMsgFilter(true, lesson);
+    classes.say(otherLesson, student, "Dropped");
+    for (int i = 0; i < 7; ++i)
+        classes.say(lesson, student, "Here");
+
+    ASSERT_TRUE(waitUntil([&] { return shown.size() >= 7; }));
+    EXPECT_THAT(mainIds(shown), ElementsAre(1, 2, 3, 4, 5, 6, 7));
+    EXPECT_EQ(stored(otherLesson).size(), 1);
+}
+
+TEST_F(InClassEngine, ADoubleTeacherClassFindsItsSlavesAndKeepsCopiesForTheRequestedOnes)
+{
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(21, 0, 2, 601), "North");
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(22, 0, 1, 602), "South");
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(23, 0, 2, 603), "");
+    QStringList names;
+    QObject view;
+    engine->requestSlaveClassList(77, 500, lesson.id())
+        .then(&view, [&](const QList<QPair<ContactsInClassID, QString>> &slaves) {
+            for (const auto &slave : slaves)
+                names << QString::number(slave.first.id()) + slave.second;
+        });
+    ASSERT_TRUE(waitUntil([&] { return !names.isEmpty(); }));
+    EXPECT_THAT(names, ElementsAre("21North", "22South"));
+
+    engine->initSlaveClassIsRequestMsgMap({0, 21, 22});
+    engine->setSlaveClassIsRequestMsg(0, true);
+    engine->setSlaveClassIsRequestMsg(21, true);
+    QVector<quint64> slaves{21, 22, 0};
+    EXPECT_EQ(engine->sendTextMsgInDoubleTeacherClass(lesson, now(), "Hi", "", 1, noSlaves), -1);
+    EXPECT_EQ(engine->sendTextMsgInDoubleTeacherClass(lesson, now(), "Hi", "", 1, slaves), 0);
+    settle();
+
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(0).slaveClassIds, ElementsAre(21, 22));
+    EXPECT_THAT(mainIds(stored(ContactsInClassID(21))), ElementsAre(1));
+    EXPECT_TRUE(stored(ContactsInClassID(22)).isEmpty());
+    ASSERT_EQ(stored({}).size(), 1);
+    EXPECT_EQ(stored({})[0]->receiver().id(), 21u);
+}
+
+TEST_F(InClassEngine, HoleChecksRepeatAPageWithoutDuplicates)
+{
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    classes.remember(lesson, student, "One");
+    classes.remember(lesson, student, "Two");
+    classes.recall(lesson, student, 2);
+    settle();
+
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1, false, true);
+    ASSERT_TRUE(replies.waitFor(6));
+
+    const auto [id, page, lastMsgId, count, delCount, isFirst, checksHoles] = replies.at(0);
+    EXPECT_EQ(delCount, 1);
+    EXPECT_TRUE(isFirst && checksHoles);
+    ASSERT_THAT(mainIds(stored()), ElementsAre(1, 2));
+    EXPECT_TRUE(stored()[1]->isUndone());
+    EXPECT_TRUE(isGetAll());
+    EXPECT_EQ(sandbox.web().requests(historyPath).size(), 6u);
+}
+
+TEST_F(InClassEngine, FailedRepliesAreEmptyPagesAndSettleNothing)
+{
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    stored();
+    sandbox.web().fail(historyPath);
+    engine->getChatInClassMsgList(lesson, 0, 5, 20, 1, false, true);
+    ASSERT_TRUE(replies.waitFor(6));
+    EXPECT_TRUE(std::get<1>(replies.last()).isEmpty());
+    EXPECT_FALSE(isGetAll());
+}
+
+TEST_F(InClassEngine, RepliesToCancelledOrReplacedRequestsAreDropped)
+{
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    classes.remember(lesson, student, "Old class");
+    sandbox.web().staySilent(historyPath);
+    engine->getChatInClassMsgList(otherLesson, 0, 0, 20, 1);
+    engine->clearAllGetMsgRequest();
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1);
+    engine->getChatInClassMsgList(otherLesson, 0, 0, 20, 1);
+    sandbox.web().restore(historyPath);
+
+    ASSERT_TRUE(replies.waitFor() && waitUntil([&] { return log.count("response discarded") == 2; }));
+    EXPECT_EQ(replies.count(), 1);
+    EXPECT_TRUE(stored(otherLesson).isEmpty());
+}
+
+TEST_F(InClassEngine, ALiveMessageThatOvertakesTheNewestPageOnlyShortensIt)
+{
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    classes.remember(lesson, student, "Earlier");
+    sandbox.web().staySilent(historyPath);
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1);
+    classes.say(lesson, student, "Live");
+    classes.say(lesson, student, "Later");
+    settle();
+    sandbox.web().restore(historyPath);
+
+    ASSERT_TRUE(replies.waitFor());
+    EXPECT_THAT(mainIds(std::get<1>(replies.last())), ElementsAre(1));
+    EXPECT_THAT(mainIds(stored()), ElementsAre(1, 2, 3));
+}
+
+TEST_F(InClassEngine, ASubGroupLearnsThatItHasEverything)
+{
+    SignalLog pulledAll(engine, &Engine::pulledAllMsg);
+    const ContactsInClassID group(7, 2, 77, 500);
+    classes.remember(lesson, student, "To all");
+    classes.remember(group, student, "To the group");
+    engine->getChatInClassMsgList(group, 0, 0, 20, 1);
+    ASSERT_TRUE(pulledAll.waitFor());
+    EXPECT_TRUE(isGetAll(group));
+}
+
+TEST_F(InClassEngine, AnImageTravelsToTheClassAndBack)
+{
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    const QUrl url = picture();
+    ASSERT_EQ(engine->sendImageInClass(lesson, url, 0, noSlaves, "Algebra"), 1);
+    ASSERT_TRUE(sent.waitFor());
+    const auto own = stored().last();
+    const QString imageId = own->decodeFromContent("fileId").toString();
+    const QString file = engine->getChatImageFile(imageId);
+
+    engine->updateChatInClassMsg(own, own->mainId(), own->subId(), own->senderUid());
+    EXPECT_TRUE(QFile::exists(file)) << "neither recalled nor hidden";
+    engine->removeImage(own);
+    EXPECT_FALSE(QFile::exists(file));
+
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1);
+    ASSERT_TRUE(replies.waitFor());
+    const auto listed = std::get<1>(replies.last()).at(0);
+    EXPECT_EQ(QImage(engine->getChatImageThumbnail(imageId)).size(), QSize(300, 300));
+    ASSERT_EQ(engine->imageDownload(listed), 0);
+    ASSERT_TRUE(waitUntil([&] { return listed->decodeFromExtra("localPath") == file; }));
+    EXPECT_EQ(QImage(file).size(), QSize(400, 400));
+    EXPECT_TRUE(listed->decodeFromExtra("fileName").toString().endsWith(".png"));
+}
+
+TEST_F(InClassEngine, AnImageFailsAtAnyStepAndCanBeSentAgain)
+{
+    namespace Path = Sandbox::WebPath;
+    const std::pair<QLatin1String, FileTransferStatus> steps[] = {
+        {Path::objectUpload, FileTransferStatus::UploadFailed},
+        {Path::imUploadFile, FileTransferStatus::UploadFailed},
+        {Path::imShareFile, FileTransferStatus::ShareFailed}};
+    for (const auto &[path, status] : steps) {
+        SCOPED_TRACE(path.data());
+        sandbox.web().fail(path);
+        engine->sendImageInClass(lesson, picture(), 0, noSlaves, "");
+        const auto msg = stored().last();
+        ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Failed; }));
+        EXPECT_TRUE(hasStatus(msg, status));
+
+        sandbox.web().restore(path);
+        if (status == FileTransferStatus::ShareFailed)
+            engine->resendCloudFile(msg, 0, {});
+        else
+            engine->resendLocalFile(msg, 0, {});
+        ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Sent; }));
+    }
+}
+
+TEST_F(InClassEngine, AnImageThatCannotStartFailsWithOneReport)
+{
+    SignalLog reports(engine, &Engine::updateTransferStatus);
+    const auto msg = std::make_shared<ChatInClassMessage>();
+    msg->encodeToContent("fileId", "missing");
+    EXPECT_EQ(engine->resendLocalFile(msg, 0, {}), -1);
+    EXPECT_EQ(engine->resendEmoteMsgInClass(msg, 0, {}), -1);
+    CoreEngine::instance()->setWebBaseUrl("nowhere");
+    EXPECT_NE(engine->resendCloudFile(msg, 0, {}), 0);
+    EXPECT_EQ(reports.count(), 3);
+    EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
+
+    msg->encodeToContent("fileId", "../outside");
+    EXPECT_EQ(engine->imageDownload(msg), -1);
+}
+
+TEST_F(InClassEngine, ATransferTaskBelongsToItsOwnMessage)
+{
+    sandbox.web().staySilent(Sandbox::WebPath::imShareFile);
+    engine->sendImageInClass(lesson, picture(), 0, noSlaves, "");
+    auto image = stored().last();
+    auto text = sendText("No file");
+    ASSERT_TRUE(waitUntil([&] { return engine->hasFileTransferTask(image); }));
+    EXPECT_FALSE(engine->hasFileTransferTask(text));
+}
+
+TEST_F(InClassEngine, ListsACoursesClassesAndTranslates)
+{
+    SignalLog listed(engine, &Engine::receiveCourseClass);
+    classes.setCourseClasses(500,
+                             {{1, "Kept", 4, 2, 0}, {2, "Unlisted", 4, 1, 0}, {3, "Deleted", 0, 0, 255}});
+    GetCourseClassList(77, 500).send();
+    settle();
+    engine->requestCourseClass(500, 77);
+    const auto msg = sendText("Hello");
+    settle();
+    ASSERT_EQ(listed.count(), 1);
+    EXPECT_THAT(std::get<0>(listed.last()), ElementsAre(qMakePair(ContactsInClassID(1), QString("Kept"))));
+
+    SignalLog translated(engine, &Engine::updateTranslateInClass);
+    engine->translateMessageInClass(msg->mainId(), "Hello", "en", "fr");
+    ASSERT_TRUE(translated.waitFor(2));
+    EXPECT_EQ(msg->translate(), Sandbox::WebService::translation("Hello", "fr"));
+}
+
+} // namespace
