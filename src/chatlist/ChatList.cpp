@@ -52,7 +52,7 @@ void ChatList::add(const SessionPtr &session)
 
     SessionPtr snapshot = createWorkerSessionSnapshot(*session);
     const ClusterID id = snapshot->clusterID();
-    if (id.type() == ClusterType::TempSchoolTeacher)
+    if (id.type() == ClusterType::SingleTarget)
         m_tempSchoolTeacherIds.insert(id.id(), id);
     else
         replaceTemporaryTeacher(id);

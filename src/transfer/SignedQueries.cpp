@@ -154,7 +154,7 @@ int cloudMessageType(ChatMsgType msgType)
     };
     if (msgType == ChatMsgType::Homework)
         return Homework;
-    return msgType == ChatMsgType::Exam || msgType == ChatMsgType::Test ? ExamOrTest : PlainFile;
+    return msgType == ChatMsgType::Exam || msgType == ChatMsgType::TestPaper ? ExamOrTest : PlainFile;
 }
 
 QString makeHomeworkShareUrl()

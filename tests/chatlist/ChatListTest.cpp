@@ -158,7 +158,7 @@ TEST_F(ChatListWorker, DraftsAndPinsRaiseAChat)
 
 TEST_F(ChatListWorker, ARealChatReplacesTheTemporaryTeacherSession)
 {
-    const ClusterID temporary(42, ClusterType::TempSchoolTeacher);
+    const ClusterID temporary(42, ClusterType::SingleTarget);
     const ClusterID real = Sandbox::Sandbox::addSingleChat(7, 42);
     SignalLog replaced(worker, &Worker::resetRight);
     worker->addSessions({sampleSession(temporary, 1), sampleSession(real, 2)});
