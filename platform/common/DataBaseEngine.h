@@ -92,7 +92,7 @@ private:
     ~DataBaseEngine();
 
     template <typename Step>
-    bool read(Step step);
+    bool access(Step step);
     template <typename Step>
     bool write(Step step);
     template <typename Find>
