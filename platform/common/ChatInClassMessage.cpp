@@ -1,28 +1,12 @@
 #include "platform/common/ChatInClassMessage.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "platform/common/JsonText.h"
 
 namespace IxoEngine {
 
 namespace {
 
-constexpr QLatin1String NestedContentKey("content");
-
-QJsonObject parseInClassJson(const QString &text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
-QString writeInClassJson(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QVariant inClassValue(const QJsonObject &object, const QString &key, const QVariant &defaultValue)
-{
-    return object.contains(key) ? object.value(key).toVariant() : defaultValue;
-}
+const QLatin1String NestedContentKey("content");
 
 } // namespace
 
@@ -52,13 +36,13 @@ void ChatInClassMessage::encodeToContent(const QString &key, const QVariant &val
 
 QVariant ChatInClassMessage::decodeFromContent(const QString &key, const QVariant &defaultValue) const
 {
-    const QJsonObject outer = parseInClassJson(content());
+    const QJsonObject outer = JsonText::parse(content());
     if (outer.contains(key))
         return outer.value(key).toVariant();
 
     const QJsonValue nested = outer.value(NestedContentKey);
-    return inClassValue(nested.isString() ? parseInClassJson(nested.toString()) : nested.toObject(), key,
-                        defaultValue);
+    const QJsonObject inner = nested.isString() ? JsonText::parse(nested.toString()) : nested.toObject();
+    return inner.contains(key) ? inner.value(key).toVariant() : defaultValue;
 }
 
 void ChatInClassMessage::encodeToOption(const QString &key, const QVariant &value)
@@ -68,7 +52,7 @@ void ChatInClassMessage::encodeToOption(const QString &key, const QVariant &valu
 
 QVariant ChatInClassMessage::decodeFromOption(const QString &key, const QVariant &defaultValue) const
 {
-    return inClassValue(parseInClassJson(options()), key, defaultValue);
+    return JsonText::value(options(), key, defaultValue);
 }
 
 void ChatInClassMessage::encodeToExtra(const QString &key, const QVariant &value)
@@ -78,15 +62,13 @@ void ChatInClassMessage::encodeToExtra(const QString &key, const QVariant &value
 
 QVariant ChatInClassMessage::decodeFromExtra(const QString &key, const QVariant &defaultValue) const
 {
-    return inClassValue(parseInClassJson(extra()), key, defaultValue);
+    return JsonText::value(extra(), key, defaultValue);
 }
 
 QString ChatInClassMessage::toSvrJsonString() const
 {
     const Fields current = fields();
-    QJsonObject json = parseInClassJson(current.options);
-    json.insert(NestedContentKey, current.content);
-    return writeInClassJson(json);
+    return JsonText::with(current.options, NestedContentKey, current.content);
 }
 
 ChatInClassMessage::Fields ChatInClassMessage::fields() const
@@ -97,13 +79,8 @@ ChatInClassMessage::Fields ChatInClassMessage::fields() const
 
 void ChatInClassMessage::encodeTo(QString Fields::*json, const QString &key, const QVariant &value)
 {
-    // Qt writes JSON numbers as doubles, which would round a large id.
-    const bool isWide = value.userType() == QMetaType::ULongLong || value.userType() == QMetaType::LongLong;
-
     const std::lock_guard lock(m_mutex);
-    QJsonObject object = parseInClassJson(m_fields.*json);
-    object.insert(key, isWide ? QJsonValue(value.toString()) : QJsonValue::fromVariant(value));
-    m_fields.*json = writeInClassJson(object);
+    m_fields.*json = JsonText::with(m_fields.*json, key, value);
 }
 
 } // namespace IxoEngine

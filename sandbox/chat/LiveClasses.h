@@ -19,7 +19,7 @@ class LiveClasses
 public:
     using ClassID = IxoEngine::ContactsInClassID;
 
-    static constexpr QLatin1String historyPath{"classroomchat/getChatList"};
+    static inline const QLatin1String historyPath{"classroomchat/getChatList"};
 
     LiveClasses(Switchboard &server, WebService &web);
 

@@ -27,7 +27,7 @@ namespace {
 constexpr ContactsInClassID lesson(7, 0, 77, 500);
 constexpr ContactsInClassID otherLesson(8, 0, 77, 500);
 constexpr quint64 student = Sandbox::Sandbox::peerUid;
-constexpr QLatin1String historyPath = Sandbox::LiveClasses::historyPath;
+const QLatin1String historyPath = Sandbox::LiveClasses::historyPath;
 
 std::vector<quint32> mainIds(const Messages &messages)
 {
