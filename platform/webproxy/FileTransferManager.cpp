@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QLatin1String filePathKey("filePath");
+const QLatin1String filePathKey("filePath");
 
 QVariantMap fieldsOf(const QUrlQuery &query)
 {

@@ -10,12 +10,12 @@
 /// What the web proxy takes from IxoSettings, and request signing.
 namespace IxoNetworkConfig {
 
-inline constexpr QLatin1String signingKeySetting("WebProxy/signingKey");
+inline const QLatin1String signingKeySetting("WebProxy/signingKey");
 /// The default of both addresses is the core engine's web base address.
-inline constexpr QLatin1String apiBaseUrlSetting("WebProxy/apiBaseUrl");
-inline constexpr QLatin1String objectStorageUrlSetting("WebProxy/objectStorageUrl");
+inline const QLatin1String apiBaseUrlSetting("WebProxy/apiBaseUrl");
+inline const QLatin1String objectStorageUrlSetting("WebProxy/objectStorageUrl");
 /// In milliseconds: how long a request may go without any progress.
-inline constexpr QLatin1String timeoutSetting("WebProxy/timeout");
+inline const QLatin1String timeoutSetting("WebProxy/timeout");
 
 IXO_PLATFORM_EXPORT QString apiBaseUrl();
 IXO_PLATFORM_EXPORT QString objectStorageUrl();

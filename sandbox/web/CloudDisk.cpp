@@ -10,10 +10,10 @@
 namespace Sandbox {
 namespace {
 
-constexpr QLatin1String filePathKey("filePath");
-constexpr QLatin1String fileNameKey("fileName");
-constexpr QLatin1String shareIdKey("shareId");
-constexpr QLatin1String uidKey("UID");
+const QLatin1String filePathKey("filePath");
+const QLatin1String fileNameKey("fileName");
+const QLatin1String shareIdKey("shareId");
+const QLatin1String uidKey("UID");
 
 constexpr int homeworkResourceType = 2;
 constexpr int examShareType = 1;

@@ -36,7 +36,7 @@ private:
     QLatin1String m_folderName;
 };
 
-inline constexpr ChatImageFiles chatImages(QLatin1String("chatimage"));
-inline constexpr ChatImageFiles inClassImages(QLatin1String("chatimage_inclass"));
+inline const ChatImageFiles chatImages(QLatin1String("chatimage"));
+inline const ChatImageFiles inClassImages(QLatin1String("chatimage_inclass"));
 
 } // namespace IxoChatEngine

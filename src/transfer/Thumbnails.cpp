@@ -93,7 +93,7 @@ QImage makeVideoCover(const QByteArray &bytes)
 
 QString decodeThumbnail(const QJsonObject &jsonData)
 {
-    constexpr QLatin1String preferred("thumbnail");
+    const QLatin1String preferred("thumbnail");
     const QJsonDocument file = QJsonDocument::fromJson(jsonData[QLatin1String("file")].toString().toUtf8());
     const QJsonObject image = file.object().value(QLatin1String("output"))[QLatin1String("IMAGE")].toObject();
     const QString name = image[image.contains(preferred) ? preferred : QLatin1String("midsize")].toString();
