@@ -25,7 +25,7 @@ class IXO_CHAT_EXPORT SensitiveChatManager : public QObject
 
 public:
     /// The IxoSettings key of the trusted domains, such as "school.com|school.org". Unset, none is trusted.
-    static constexpr QLatin1String trustedDomainsSetting{"SensitiveChat/trustedDomains"};
+    static inline const QLatin1String trustedDomainsSetting{"SensitiveChat/trustedDomains"};
 
     static SensitiveChatManager &instance();
 

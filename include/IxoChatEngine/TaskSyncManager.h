@@ -26,7 +26,7 @@ public:
     };
 
     /// The IxoSettings key of the database's passphrase. Without one the database is not encrypted.
-    static constexpr QLatin1String passphraseSetting{"TaskSync/passphrase"};
+    static inline const QLatin1String passphraseSetting{"TaskSync/passphrase"};
 
     /// The first call opens the database: sign the user in and set the passphrase before it.
     static TaskSyncManager *instance();

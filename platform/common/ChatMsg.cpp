@@ -11,8 +11,8 @@
 namespace IxoEngine {
 namespace {
 
-constexpr QLatin1String serverContentKey("msgContent");
-constexpr QLatin1String serverTalkerKey("strTalker");
+const QLatin1String serverContentKey("msgContent");
+const QLatin1String serverTalkerKey("strTalker");
 constexpr int pushContentLength = 100;
 
 QString pushSummary(const ChatMsgFields &msg)

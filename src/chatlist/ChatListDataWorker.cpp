@@ -39,8 +39,8 @@ struct ChatListDataWorker::Private
 
 namespace {
 
-constexpr QLatin1String userGuidanceKey("userGuidance");
-constexpr QLatin1String closeChatClassEntryKey("closeChatClassEntry");
+const QLatin1String userGuidanceKey("userGuidance");
+const QLatin1String closeChatClassEntryKey("closeChatClassEntry");
 
 /// Under the names that the worker's signals and slots use.
 void registerChatListTypes()

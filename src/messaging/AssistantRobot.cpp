@@ -12,7 +12,7 @@ namespace {
 using ixo_promise::Promise;
 using ixo_promise::PromiseError;
 
-constexpr QLatin1String RobotSessionIdKey("session_id");
+const QLatin1String RobotSessionIdKey("session_id");
 
 Promise<QString> requestRobotSessionPromise(const QPointer<QObject> &context)
 {

@@ -13,10 +13,10 @@ namespace {
 constexpr int TrackedSummaryLength = 50;
 
 namespace TrackKey {
-constexpr QLatin1String ChatType("chat_type");
-constexpr QLatin1String ClassName("class_name");
-constexpr QLatin1String MsgType("msg_type");
-constexpr QLatin1String MultiSelectId("multiselect_id");
+const QLatin1String ChatType("chat_type");
+const QLatin1String ClassName("class_name");
+const QLatin1String MsgType("msg_type");
+const QLatin1String MultiSelectId("multiselect_id");
 } // namespace TrackKey
 
 QString textLabel(const std::vector<quint64> &mentions)

@@ -13,3 +13,9 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &app, [] { QCoreApplication::exit(RUN_ALL_TESTS()); });
     return QCoreApplication::exec();
 }
+
+/// Qt's offscreen platform never frees its screen.
+extern "C" Q_DECL_EXPORT const char *__lsan_default_suppressions()
+{
+    return "leak:QGuiApplicationPrivate::createPlatformIntegration\nleak:libqoffscreen\n";
+}
