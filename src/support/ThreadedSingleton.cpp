@@ -3,6 +3,7 @@
 #include "async/Post.h"
 
 #include <QSemaphore>
+#include <QTimer>
 
 namespace IxoChatEngine {
 
@@ -27,7 +28,15 @@ bool stopEventLoop(QThread *thread, QObject *resident, const std::function<void(
                    QDeadlineTimer deadline)
 {
     // Only its own thread can hand an object over, and Qt lets no other thread destroy its timers.
-    const auto handBack = [resident, caller = QThread::currentThread()] { resident->moveToThread(caller); };
+    const auto handBack = [resident, caller = QThread::currentThread()] {
+        // A timer that moves while it runs leaks Qt's note to restart it.
+        QList<QTimer *> timers = resident->findChildren<QTimer *>();
+        if (auto *itself = qobject_cast<QTimer *>(resident))
+            timers << itself;
+        for (QTimer *timer : std::as_const(timers))
+            timer->stop();
+        resident->moveToThread(caller);
+    };
     QObject::connect(thread, &QThread::finished, resident, handBack, Qt::DirectConnection);
     ixo_async::post(resident, [stopping, thread] {
         stopping();
