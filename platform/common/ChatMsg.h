@@ -16,6 +16,9 @@ class QDataStream;
 
 namespace IxoEngine {
 
+/// The mention of every member of a cluster.
+inline constexpr quint64 MentionAll = 0;
+
 struct ChatMsgFields
 {
     ClusterID clusterID;
@@ -27,6 +30,7 @@ struct ChatMsgFields
     QString content;
     QString extra;
     QString pushContent;
+    /// Holds MentionAll for a mention of everybody.
     std::vector<quint64> mentions;
     quint32 time = 0;
     ChatMsgType type = ChatMsgType::Unknown;

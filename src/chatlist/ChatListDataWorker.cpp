@@ -26,7 +26,7 @@ struct ChatListDataWorker::Private
 
     static inline std::atomic<ChatListDataWorker *> m_instance = nullptr;
     static inline QThread *m_workerThread = nullptr;
-    static inline QReadWriteLock m_staticMutex;
+    static inline QReadWriteLock m_staticMutex{QReadWriteLock::NonRecursive};
 
     ChatListDataWorker &worker;
     CourseLessons lessons;

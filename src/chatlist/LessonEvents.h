@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chatlist/CourseRows.h"
+#include "platform/common/Session.h"
 
 namespace IxoChatEngine {
 

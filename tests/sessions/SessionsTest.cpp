@@ -108,7 +108,7 @@ TEST_F(SessionsTest, ReadCursorMovesForwardUpToTheLastMessage)
 
     const auto sent = sandbox.server().requests<SetGroupMsgPersonalReadCursor>();
     ASSERT_EQ(sent.size(), 1U);
-    EXPECT_EQ(sent[0]->readCursor, 10U);
+    EXPECT_EQ(sent[0].readCursor, 10U);
     restart();
     EXPECT_EQ(engine->findSession(group)->svrIndex(), 10U);
 }
