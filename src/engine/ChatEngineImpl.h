@@ -204,6 +204,15 @@ public:
     void stopWaitThreadWorker() override;
     void requestSessionsLatestChatMsgs(QList<SessionPtr> &sessionList) override;
 
+public Q_SLOTS:
+    // Not on the facade; a host may call them by name.
+    QUrlQuery makeHomeworkSaveQuery(qulonglong shareId, qulonglong shareUid, qlonglong folderId);
+    QString makeHomeworkSaveUrl();
+    QUrlQuery makeExamSaveQuery(qulonglong shareId, qulonglong shareUid, int folderType);
+    QString makeExamSaveUrl();
+    /// Copies the picture at \a url, unless \a onlyThumbnail, and writes its thumbnail.
+    bool generateChatImage(const QString &imageId, const QUrl &url, bool onlyThumbnail = false);
+
 private Q_SLOTS:
     /// The send time-out sweep, which timer A drives.
     void onWaitThreadWorker();

@@ -1,6 +1,11 @@
 #include "engine/ChatEngineImpl.h"
 
 #include "engine/Unbuilt.h"
+#include "media/ShareExtra.h"
+#include "transfer/ChatImageFiles.h"
+#include "transfer/MediaPaths.h"
+#include "transfer/SignedQueries.h"
+#include "transfer/Thumbnails.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
@@ -55,12 +60,12 @@ int ChatEngineImpl::thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess
 
 QString ChatEngineImpl::decodeThumbnail(const QJsonObject &jsonData)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::decodeThumbnail(jsonData);
 }
 
 bool ChatEngineImpl::localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality)
 {
-    return unbuilt<bool>(__func__);
+    return IxoChatEngine::localSaveThumbnail(thumbnailPath, image, quality);
 }
 
 int ChatEngineImpl::sendLocalFile(const ClusterID &id, qlonglong folderId, const QString &path,
@@ -173,104 +178,129 @@ int ChatEngineImpl::reSendCloudTestPaper(ChatMsgPtr &msgPtr)
 
 QString ChatEngineImpl::getChatImageFolder()
 {
-    return unbuilt<QString>(__func__);
+    return chatImages.getChatImageFolder();
 }
 
 QString ChatEngineImpl::getChatImageTinyFolder()
 {
-    return unbuilt<QString>(__func__);
+    return chatImages.getChatImageTinyFolder();
 }
 
 QString ChatEngineImpl::getChatImageFile(const QString &imgUuid)
 {
-    return unbuilt<QString>(__func__);
+    return chatImages.getChatImageFile(imgUuid);
 }
 
 QString ChatEngineImpl::getChatImageThumbnail(const QString &imgUuid)
 {
-    return unbuilt<QString>(__func__);
+    return chatImages.getChatImageThumbnail(imgUuid);
 }
 
 QString ChatEngineImpl::getChatAudioFolder()
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getChatAudioFolder();
 }
 
 QString ChatEngineImpl::getChatAudioPath(const QString &audioUuid)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getChatAudioPath(audioUuid);
 }
 
 QString ChatEngineImpl::getChatImageInClassDir(const ContactsID &id, ChatImageQuality imageQuality)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getChatImageInClassDir(id.id(), imageQuality);
 }
 
 QString ChatEngineImpl::getChatImageInClassPath(const ContactsID &id, const QString &imageId,
                                                 ChatImageQuality imageQuality, const QString &suffix)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getChatImageInClassPath(id.id(), imageId, imageQuality, suffix);
 }
 
 QString ChatEngineImpl::getQuestionImageDir(const ContactsID &id)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getQuestionImageDir(id.id());
 }
 
 QString ChatEngineImpl::getQuestionImagePath(const ContactsID &id, const QString &imageId,
                                              const QString &suffix)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::getQuestionImagePath(id.id(), imageId, suffix);
 }
 
 QUrlQuery ChatEngineImpl::makeFileShareQuery(qulonglong fileId, bool isFromClassFile, qulonglong courseId)
 {
-    return unbuilt<QUrlQuery>(__func__);
+    return IxoChatEngine::makeFileShareQuery(fileId, isFromClassFile, courseId);
 }
 
 QString ChatEngineImpl::makeFileShareUrl(bool isFromClassFile)
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::makeFileShareUrl(isFromClassFile);
 }
 
 QUrlQuery ChatEngineImpl::makeHomeworkShareQuery(qulonglong fileId)
 {
-    return unbuilt<QUrlQuery>(__func__);
+    return IxoChatEngine::makeHomeworkShareQuery(fileId);
 }
 
 QString ChatEngineImpl::makeHomeworkShareUrl()
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::makeHomeworkShareUrl();
 }
 
 QUrlQuery ChatEngineImpl::makeExamShareQuery(qulonglong fileId, int type)
 {
-    return unbuilt<QUrlQuery>(__func__);
+    return IxoChatEngine::makeExamShareQuery(fileId, type);
 }
 
 QString ChatEngineImpl::makeExamShareUrl()
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::makeExamShareUrl();
 }
 
 QUrlQuery ChatEngineImpl::makeImFileShareQuery(qulonglong fileId)
 {
-    return unbuilt<QUrlQuery>(__func__);
+    return IxoChatEngine::makeImFileShareQuery(fileId);
 }
 
 QString ChatEngineImpl::makeImFileShareUrl()
 {
-    return unbuilt<QString>(__func__);
+    return IxoChatEngine::makeImFileShareUrl();
+}
+
+QUrlQuery ChatEngineImpl::makeHomeworkSaveQuery(qulonglong shareId, qulonglong shareUid, qlonglong folderId)
+{
+    return IxoChatEngine::makeHomeworkSaveQuery(shareId, shareUid, folderId);
+}
+
+QString ChatEngineImpl::makeHomeworkSaveUrl()
+{
+    return IxoChatEngine::makeHomeworkSaveUrl();
+}
+
+QUrlQuery ChatEngineImpl::makeExamSaveQuery(qulonglong shareId, qulonglong shareUid, int folderType)
+{
+    return IxoChatEngine::makeExamSaveQuery(shareId, shareUid, folderType);
+}
+
+QString ChatEngineImpl::makeExamSaveUrl()
+{
+    return IxoChatEngine::makeExamSaveUrl();
+}
+
+bool ChatEngineImpl::generateChatImage(const QString &imageId, const QUrl &url, bool onlyThumbnail)
+{
+    return chatImages.generateChatImage(imageId, url, onlyThumbnail);
 }
 
 void ChatEngineImpl::saveVideoMsgCoverImage(const QString &imageId, QImage &coverImage)
 {
-    unbuilt<void>(__func__);
+    chatImages.saveVideoMsgCoverImage(imageId, coverImage);
 }
 
 QString ChatEngineImpl::makeShareExtra(const ChatMsgPtr &msg)
 {
-    return unbuilt<QString>(__func__);
+    return msg ? IxoChatEngine::makeShareExtra(msg->extra()) : QString();
 }
 
 void ChatEngineImpl::batchSaveAs(const QString &savePath, const std::vector<ChatMsgPtr> &msgs)
