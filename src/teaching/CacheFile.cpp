@@ -26,7 +26,8 @@ std::optional<QByteArray> readCacheFile(const QString &path)
 std::optional<QString> writeCacheFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // commit() would take the file in place even when its closing flush fell short, on a full disk.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return std::nullopt;
     return file.errorString();
 }

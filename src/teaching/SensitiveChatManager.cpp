@@ -72,7 +72,7 @@ SensitiveChatManager::SensitiveChatManager() : d(std::make_unique<Private>())
 SensitiveChatManager::~SensitiveChatManager()
 {
     if (const auto error = d->file.sync())
-        qCInfo(lcTeaching) << "SensitiveChatManager sync catch exception: " << *error;
+        qCInfo(lcTeaching).nospace().noquote() << "SensitiveChatManager sync catch exception: " << *error;
 }
 
 bool SensitiveChatManager::checkSensitiveWords(const std::vector<ChatMsgPtr> &msgs)
@@ -131,8 +131,12 @@ void SensitiveChatManager::removeSensitiveMsg(const ClusterID &id, quint64 msgID
         const auto entry = cache.infos.find(id);
         if (entry == cache.infos.end())
             return;
-        std::erase_if(entry->second, [&](const SensitiveInfo &info) { return info.msgID == msgID; });
-        if (entry->second.empty())
+        std::vector<SensitiveInfo> &records = entry->second;
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&](const SensitiveInfo &info) { return info.msgID == msgID; });
+        if (record != records.end())
+            records.erase(record);
+        if (records.empty())
             cache.infos.erase(entry);
     });
 }

@@ -41,7 +41,9 @@ int countIn(const SnapshotValue &snapshot, TaskKind kind)
         return 0;
 
     double count = 0;
-    if (member->is_number())
+    if (member->is_boolean())
+        count = member->get<bool>() ? 1 : 0;
+    else if (member->is_number())
         count = member->get<double>();
     else if (member->is_string())
         count = double(std::strtoll(member->get_ref<const std::string &>().c_str(), nullptr, 10));
@@ -60,7 +62,14 @@ std::string snapshotWithCount(const std::string &snapshot, TaskKind kind, int co
 {
     SnapshotValue value = parseStoredSnapshot(snapshot);
     if (!value.is_object())
-        value = {{countKey(TaskKind::Homework), 0}, {countKey(TaskKind::Exam), 0}};
+        return snapshot;
+    value[countKey(kind)] = count;
+    return value.dump();
+}
+
+std::string snapshotOfCount(TaskKind kind, int count)
+{
+    SnapshotValue value = {{countKey(TaskKind::Homework), 0}, {countKey(TaskKind::Exam), 0}};
     value[countKey(kind)] = count;
     return value.dump();
 }

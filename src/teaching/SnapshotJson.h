@@ -21,9 +21,12 @@ struct TaskCounts
 /// A count that the snapshot lacks is 0.
 TaskCounts countsOfSnapshot(const std::string &snapshot);
 
-/// \a snapshot with one count replaced and every other member as it was. One that is no JSON object gives way
-/// to an object with both counts.
+/// \a snapshot with one count set and every other member as it was. One that is no JSON object stays as it
+/// is.
 std::string snapshotWithCount(const std::string &snapshot, TaskKind kind, int count);
+
+/// The snapshot of a row that a count creates: that count, and 0 for the other.
+std::string snapshotOfCount(TaskKind kind, int count);
 
 /// Throws when \a snapshot is not JSON.
 std::string minifiedSnapshot(const std::string &snapshot);

@@ -156,7 +156,7 @@ void TaskDatabase::replaceCounts(TaskKind kind, const CountMap &counts)
         for (const auto &[courseId, count] : counts) {
             if (!setCountOfRows(database, rebind(row, asColumn(courseId), courseType, countedVersion), kind,
                                 count))
-                rebind(insert, noTimeTag, snapshotWithCount({}, kind, count), asColumn(courseId), courseType,
+                rebind(insert, noTimeTag, snapshotOfCount(kind, count), asColumn(courseId), courseType,
                        countedVersion)
                     .exec();
         }

@@ -4,11 +4,16 @@
 #include "IxoChatEngine/SurveyManager.h"
 #include "TeachingTest.h"
 #include "harness/Samples.h"
+#include "platform/base/IxoBaseUtils.h"
 #include "teaching/UnknownMessageManager.h"
 #include "transfer/ChatImageFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -73,6 +78,31 @@ TEST_F(CachedManagers, NavigationValuesSurviveARestartForTheirUser)
     EXPECT_EQ(second.getNavigationItemViewPermision(8, item), 0);
     signIn(peerUid);
     EXPECT_EQ(second.getNavigationItemViewPermision(9, item), 0);
+}
+
+TEST_F(CachedManagers, ASaveReplacesTheFileOfItsStartWholeOrNotAtAll)
+{
+    const auto item = NavigationItemIndex(1);
+    std::optional<OneRun<NavigationViewPermisionManager>> manager(std::in_place);
+    manager->setNavigationItemViewPermision(1, item, 1);
+    const QByteArray saved = bytesOf("NavigationInfo.data");
+
+    // The disk is full for anything larger than the file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit full = unlimited;
+    full.rlim_cur = rlim_t(saved.size());
+    setrlimit(RLIMIT_FSIZE, &full);
+    manager->setNavigationItemViewPermision(2, item, 2);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(bytesOf("NavigationInfo.data"), saved);
+
+    const QTemporaryDir elsewhere;
+    IxoBaseUtils::setServer2path(elsewhere.path());
+    manager.reset();
+    IxoBaseUtils::setServer2path(sandbox.folder());
+    EXPECT_EQ(OneRun<NavigationViewPermisionManager>().getNavigationItemViewPermision(2, item), 2);
 }
 
 TEST_F(CachedManagers, TheUnknownMessagePassIsDueOncePerUserAndVersion)

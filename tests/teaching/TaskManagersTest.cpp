@@ -104,14 +104,16 @@ TEST_F(Tasks, ACountUpdateChangesNothingButItsCounts)
 {
     store(1, 5, R"({"z": 9007199254740993, "h": 1, "e": 2})");
     store(2, 5, R"({"h":3,"e":4})");
-    tasks()->updateExamSnapshot({{1, 7}, {3, 8}});
+    store(4, 5, "[1]");
+    store(5, 5, R"({"h":true})");
+    tasks()->updateExamSnapshot({{1, 7}, {3, 8}, {4, 9}});
 
     EXPECT_EQ(exams(), (Counts{{1, 7}, {3, 8}}));
-    EXPECT_EQ(homework(), (Counts{{1, 1}, {2, 3}}));
+    EXPECT_EQ(homework(), (Counts{{1, 1}, {2, 3}, {5, 1}}));
     EXPECT_EQ(openFile()
                   .execAndGet("SELECT group_concat(TaskSnapshotTimeTag || TaskSnapshot) FROM TaskSnapshot")
                   .getString(),
-              R"(5{"z":9007199254740993,"h":1,"e":7},5{"h":3,"e":0},0{"h":0,"e":8})");
+              R"(5{"z":9007199254740993,"h":1,"e":7},5{"h":3,"e":0},5[1],5{"h":true,"e":0},0{"h":0,"e":8})");
 }
 
 TEST_F(Tasks, AFailedWriteChangesNothing)
