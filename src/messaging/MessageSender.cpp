@@ -275,6 +275,7 @@ int MessageSender::sendStored(const ChatMsgPtr &msg)
         m_road.failSend(msg);
         return SendRoad::Refused;
     }
+    qCInfo(lcMessaging) << "thumbnail len: " << body->size();
     m_outbox.sendWithBody(msg, *body);
     return SendRoad::Accepted;
 }

@@ -2,7 +2,6 @@
 
 #include "messaging/AckTracker.h"
 #include "platform/serverproxy/GroupChatRequests.h"
-#include "support/Logging.h"
 
 #include <QFile>
 
@@ -44,9 +43,7 @@ std::optional<QByteArray> readThumbnail(const QString &path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    qCInfo(lcMessaging) << "thumbnail len: " << bytes.size();
-    return bytes;
+    return file.readAll();
 }
 
 } // namespace IxoChatEngine

@@ -5,6 +5,7 @@
 #include "messaging/SequenceForwardTool.h"
 #include "platform/base/IxoTime.h"
 #include "platform/contacts/ContactsEngine.h"
+#include "platform/core/CoreEngine.h"
 #include "store/DataStore.h"
 #include "support/LifetimeGuard.h"
 #include "support/Logging.h"
@@ -25,6 +26,13 @@ InvalidClusterReason invalidClusterReason(const ClusterID &id, bool isClusterVal
     if (id.type() == ClusterType::Single)
         return InvalidClusterReason::SingleChatEnded;
     return isClusterValid ? InvalidClusterReason::NotAMember : InvalidClusterReason::Dissolved;
+}
+
+/// The chat may have become usable since the check.
+bool isValidNow(const ClusterID &id)
+{
+    const auto cluster = ContactsEngine::instance()->getClusterInfo(id, false);
+    return cluster && cluster->isValid(CoreEngine::instance()->getCurrentUid());
 }
 
 } // namespace
@@ -49,7 +57,7 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
     }
 
     m_forwarder.registerSend(*msg);
-    if (check.road == ClusterCheck::Road::Direct)
+    if (check.road == ClusterCheck::Road::Direct || isValidNow(msg->clusterID()))
         return start();
 
     createSingleChats({check.partnerUid}, [this, msg, start = std::move(start),

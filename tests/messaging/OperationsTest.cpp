@@ -2,6 +2,8 @@
 
 #include "platform/base/IxoTrack.h"
 
+#include <QJsonDocument>
+
 using namespace IxoEngine;
 using namespace Testing;
 using namespace std::chrono_literals;
@@ -90,6 +92,71 @@ TEST_F(Operations, OnlyAnAcceptedMuteIsAnnounced)
     EXPECT_EQ(server().requests<ChatEmoteInGroup>().size(), 1u);
     EXPECT_EQ(std::get<0>(sent.last())->content(),
               R"({"Duration":2,"IsMute":true,"OperatorUID":"0","TargetUID":"7","Type":1})");
+}
+
+TEST_F(Operations, RefusedModerationChangesNothing)
+{
+    const ChatMsgPtr msg = sendText(group);
+    const auto tipOf = [this](quint64 msgId) {
+        ChatMsgPtr tip;
+        engine->getChatMsgByMsgID(group, msgId, tip);
+        return tip;
+    };
+
+    SetGroupGlobalSetting::Response mute;
+    mute.clusterId = group.id();
+    mute.globalMemberSettings = ClusterInfo::MuteSetting;
+    mute.operation = 1;
+    SensitiveChatHideShow::Response hide;
+    hide.clusterId = group.id();
+    hide.msgId = msg->msgID() + 1;
+    hide.targetMsgId = msg->msgID();
+    hide.operation = HideShowOperation::Hide;
+
+    for (const quint32 code : {quint32(1), ResponseCode::Success}) {
+        mute.responseCode = hide.responseCode = code;
+        server().deliver(mute);
+        server().deliver(hide);
+        settle();
+        settle();
+        const bool isAccepted = code == ResponseCode::Success;
+        EXPECT_EQ(server().requests<ChatEmoteInGroup>().size(), isAccepted ? 1u : 0u);
+        EXPECT_EQ(stored(group, msg->localID())->isDeleted(), isAccepted);
+        EXPECT_EQ(tipOf(hide.msgId) != nullptr, isAccepted);
+    }
+    const QByteArray json = QByteArray::fromStdString(server().requests<ChatEmoteInGroup>().at(0).json);
+    EXPECT_EQ(QJsonDocument::fromJson(json)["msgContent"].toString(),
+              R"({"IsMute":true,"OperatorUID":"0","Type":0})");
+}
+
+TEST_F(Operations, ARefusedNoticePinIsForgotten)
+{
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    server().refuse<OperateChatOnTop>(1);
+    engine->sentRichTextChatMsg(ChatMsgType::Notice, group, 9, "Title", "Bring a ruler", 1, 0, 30, 0);
+    ASSERT_TRUE(waitUntil([&] { return !server().requests<OperateChatOnTop>().empty(); }));
+    settle();
+
+    OperateChatOnTop::Response late;
+    late.clusterId = group.id();
+    late.setMsgId = server().requests<OperateChatOnTop>().at(0).setMsgId;
+    server().deliver(late);
+    settle();
+    EXPECT_EQ(pinned.count(), 0);
+}
+
+TEST_F(Operations, AReceiverMayActFromInsideAnAnswer)
+{
+    ChatMsgPtr msg = sendText(group);
+    SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+    QObject::connect(
+        engine, &ChatEngine::messageToTopChatMsg, engine,
+        [&](ChatMsgPtr pinnedMsg) { engine->showHideChatMsg(pinnedMsg); }, Qt::DirectConnection);
+    QObject::connect(
+        engine, &ChatEngine::undoChatMsg, engine,
+        [&](ChatMsgPtr recalled) { engine->setMessageToTop(recalled); }, Qt::DirectConnection);
+    engine->cancelChatMsg(msg);
+    ASSERT_TRUE(hidden.waitFor(1));
 }
 
 TEST_F(Operations, ReadingElsewhereClearsTheMentionForGood)

@@ -62,6 +62,31 @@ TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
     EXPECT_FALSE(resent->isDeleted());
 }
 
+TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
+{
+    for (const auto &[code, reason] :
+         {std::pair{ResponseCode::ClusterMuted, "禁言"}, std::pair{ResponseCode::MemberMuted, "禁言"},
+          std::pair{ResponseCode::AccountBanned, "封号"}, std::pair{quint32(1), "断网"}}) {
+        IxoTime::setOffset({});
+        SignalLog failed(engine, &ChatEngine::msgSendFailure);
+        SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+        SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
+        server().refuse<ChatInGroup>(code);
+        const ChatMsgPtr msg = sendText(group);
+        server().restore();
+
+        const bool failsAtOnce = code != 1;
+        EXPECT_EQ(failed.count(), failsAtOnce ? 1 : 0) << code;
+        EXPECT_EQ(msg->sentStatus(), failsAtOnce ? SentStatus::Failed : SentStatus::Sending) << code;
+        EXPECT_EQ(msg->decodeFromExtra("errorCode", 0).toUInt(), failsAtOnce ? code : 0) << code;
+        sweepAt(1min);
+        EXPECT_EQ(timedOut.count(), failsAtOnce ? 0 : 1) << code;
+        EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Failed) << code;
+        ASSERT_EQ(tracked.count(), 1) << code;
+        EXPECT_EQ(std::get<1>(tracked.last()).value("fail_reason").toString(), reason) << code;
+    }
+}
+
 TEST_F(Send, TimeOutCountsFromTheRequestAndALateAnswerRevives)
 {
     SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
@@ -141,11 +166,17 @@ TEST_F(Send, ASendThatCannotLeaveEndsAsFailed)
     leave(group);
     EXPECT_EQ(engine->resendMsg(fileForALeftGroup, true), -1);
 
+    ChatMsgPtr fileForAnUnknownGroup = sampleMessage(ClusterID(999, ClusterType::Group), 0);
+    fileForAnUnknownGroup->setType(ChatMsgType::File);
+    fileForAnUnknownGroup->setSentStatus(SentStatus::Sending);
+    addMessage(fileForAnUnknownGroup);
+    EXPECT_EQ(engine->resendMsg(fileForAnUnknownGroup, true), -1);
+
     SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
     ContactsEngine::instance()->setBackend({});
     engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
 
-    ASSERT_TRUE(failed.waitFor(3));
+    ASSERT_TRUE(failed.waitFor(4));
     for (const auto &[msg, localId] : failed.all())
         EXPECT_EQ(stored(msg->clusterID(), localId)->sentStatus(), SentStatus::Failed);
     EXPECT_TRUE(server().requests<ChatRequest>().empty());
@@ -153,12 +184,42 @@ TEST_F(Send, ASendThatCannotLeaveEndsAsFailed)
 
 TEST_F(Send, LocalVideoKeepsItsLength)
 {
-    ChatMsgPtr video = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
-    video->setType(ChatMsgType::File);
-    video->setContent(R"({"sourceType":0,"videoLength":42})");
-    engine->resendMsg(video, true);
-    EXPECT_EQ(video->decodeFromContent("videoLength", 0).toInt(), 42);
-    EXPECT_TRUE(waitUntil([&] { return !sandbox.web().requests(Sandbox::WebPath::uploadFileMsg).empty(); }));
+    const LogCapture log;
+    for (const auto &[content, extra] :
+         {std::pair{R"({"sourceType":0,"videoLength":42})", "{}"},
+          std::pair{R"({"sourceType":0,"videoLength":0})", R"({"duration":42})"}}) {
+        ChatMsgPtr video = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+        video->setType(ChatMsgType::File);
+        video->setContent(content);
+        video->setExtra(extra);
+        EXPECT_EQ(engine->resendMsg(video, true), 0);
+        EXPECT_EQ(video->decodeFromContent("videoLength", 0).toInt(), 42) << extra;
+    }
+    EXPECT_EQ(log.count("thumbnail len: "), 2);
+    EXPECT_TRUE(
+        waitUntil([&] { return sandbox.web().requests(Sandbox::WebPath::uploadFileMsg).size() == 2; }));
+}
+
+TEST_F(Send, AHiddenReportTouchesNoSession)
+{
+    const ClusterID taught = Sandbox::Sandbox::addGroup(501, "Physics", LessonIdentity::Teacher);
+    SignalLog added(engine, &ChatEngine::addSessions);
+    SignalLog updated(engine, &ChatEngine::updateSessions);
+    quint64 localId = 0;
+    EXPECT_TRUE(engine->sentRichTextChatMsgLocal(taught, ChatMsgType::LessonReport, "{}", "{}", &localId, 7));
+    EXPECT_EQ(stored(taught, localId)->type(), ChatMsgType::HiddenLessonReport);
+    EXPECT_EQ(added.count() + updated.count(), 0);
+    EXPECT_EQ(engine->findSession(taught), nullptr);
+}
+
+TEST_F(Send, ACreatedChatThatComesAfterReleaseIsIgnored)
+{
+    SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
+    restart();
+    settle();
+    settle();
+    EXPECT_TRUE(server().requests<ChatInGroup>().empty());
 }
 
 TEST_F(Send, NoticeIsCutAndPinnedOnceDelivered)
