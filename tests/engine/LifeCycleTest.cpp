@@ -5,6 +5,7 @@
 #include "platform/serverproxy/CourseMessages.h"
 
 #include <QMetaMethod>
+#include <QRegularExpression>
 
 #include <future>
 
@@ -14,6 +15,13 @@ using namespace Testing;
 namespace {
 
 using LifeCycle = EngineTest;
+
+/// \a type as a caller outside the engine's namespace spells it.
+QByteArray qualified(const QByteArray &type)
+{
+    static const QRegularExpression ownName(QStringLiteral("(?<![:\\w])(?!Q[A-Z])([A-Z]\\w*)"));
+    return QString::fromLatin1(type).replace(ownName, QStringLiteral("IxoEngine::\\1")).toLatin1();
+}
 
 TEST_F(LifeCycle, FacadeHasItsMethodsAndEverySignalCanBeQueued)
 {
@@ -27,8 +35,11 @@ TEST_F(LifeCycle, FacadeHasItsMethodsAndEverySignalCanBeQueued)
         if (method.methodType() != QMetaMethod::Signal)
             continue;
         ++signalForms;
-        for (const QByteArray &type : method.parameterTypes())
-            EXPECT_NE(QMetaType::type(type), QMetaType::UnknownType) << type.constData();
+        for (const QByteArray &type : method.parameterTypes()) {
+            const int id = QMetaType::type(type);
+            EXPECT_NE(id, QMetaType::UnknownType) << type.constData();
+            EXPECT_EQ(QMetaType::type(qualified(type)), id) << qualified(type).constData();
+        }
     }
     EXPECT_EQ(signalForms, 51);
 }

@@ -210,6 +210,35 @@ TEST_F(SessionsTest, OnlyRequestedClassListsAreAnnounced)
     EXPECT_EQ(std::get<0>(received.last()), expected);
 }
 
+TEST_F(SessionsTest, EvaluationsAreKeptOnePerMessageAndSurviveARestart)
+{
+    const ClusterID robot(600, ClusterType::Assistant);
+    const auto evaluationOf = [&](const ClusterID &id, quint64 msgID) {
+        constexpr int untouched = -1;
+        auto info = std::make_shared<AssistantEvaluateInfo>(id, msgID, untouched);
+        engine->getClusterAssistantEvaInfo(id, msgID, info);
+        return info->getEvaluation();
+    };
+    const auto evaluate = [&](const ClusterID &id, quint64 msgID, int evaluation) {
+        engine->updateClusterAssistantEvaInfo(std::make_shared<AssistantEvaluateInfo>(id, msgID, evaluation));
+    };
+
+    EXPECT_EQ(evaluationOf(robot, 1), -1);
+    engine->updateClusterAssistantEvaInfo(nullptr);
+    evaluate(robot, 1, 1);
+    evaluate(robot, 1, 2);
+    evaluate(robot, 3, 3);
+    evaluate(group, 1, 4);
+    EXPECT_EQ(evaluationOf(robot, 1), 2);
+    EXPECT_EQ(evaluationOf(robot, 2), -1);
+
+    restart();
+    EXPECT_EQ(evaluationOf(robot, 1), 2);
+    EXPECT_EQ(evaluationOf(robot, 3), 3);
+    EXPECT_EQ(evaluationOf(group, 1), 4);
+    EXPECT_EQ(evaluationOf(group, 3), -1);
+}
+
 TEST_F(SessionsTest, LatestMessagesAreFetchedFiveAtATimeAndNeverTwiceAtOnce)
 {
     QList<SessionPtr> unknown;

@@ -1,4 +1,8 @@
 #include "harness/EngineTest.h"
+#include "harness/LogCapture.h"
+#include "platform/common/DataBaseEngine.h"
+
+#include <SQLiteCpp/Database.h>
 
 using namespace IxoChatEngine;
 using namespace Testing;
@@ -33,6 +37,63 @@ TEST_F(Snapshot, FragmentIsSavedReportedAndPublished)
     EXPECT_EQ(reset.count(), 1);
     restart();
     EXPECT_EQ(engine->getUnreadCount(group), 3);
+}
+
+TEST_F(Snapshot, AFragmentThatCouldNotBeSavedIsSavedAndPublishedWhenItComesAgain)
+{
+    const ClusterID fresh(501, ClusterType::Group);
+    receiveSnapshot({sampleSession(group, 5)});
+    SignalLog reported(ContactsEngine::instance(), &ContactsEngine::snapshotSessionsPersisted);
+    SignalLog added(engine, &ChatEngine::addSessions);
+    SignalLog updated(engine, &ChatEngine::updateSessions);
+    // An older preview whose read cursor is ahead: merged once, the second merge finds nothing to change.
+    const SessionPtr readElsewhere = sampleSession(group, 3);
+    readElsewhere->setSvrIndex(4);
+    const Sessions fragment{readElsewhere, sampleSession(fresh, 2, 1)};
+    {
+        const LogCapture log;
+        SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
+        file.exec("CREATE TRIGGER refuse BEFORE INSERT ON sessions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        Q_EMIT ContactsEngine::instance()->receiveSessions(fragment, true, 9, 0, 1);
+        ASSERT_TRUE(reported.waitFor());
+        settle();
+        file.exec("DROP TRIGGER refuse");
+        EXPECT_EQ(log.count("[IM_SNAPSHOT_PERSIST] update snapshot sessions failed"), 1);
+        EXPECT_EQ(log.count("[IM_SNAPSHOT_PERSIST] suppress session publication after persistence failure"),
+                  1);
+    }
+    EXPECT_EQ(reported.last(), std::tuple(9ULL, 0U, 1U, 2U, false));
+    EXPECT_EQ(added.count() + updated.count(), 0);
+
+    Q_EMIT ContactsEngine::instance()->receiveSessions(fragment, true, 9, 0, 1);
+    ASSERT_TRUE(reported.waitFor(2));
+    settle();
+    EXPECT_EQ(reported.last(), std::tuple(9ULL, 0U, 1U, 2U, true));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.last(), std::tuple(Sessions{engine->findSession(fresh)}, true));
+    ASSERT_EQ(updated.count(), 1);
+    EXPECT_EQ(updated.last(), std::tuple(Sessions{engine->findSession(group)}, true));
+
+    restart();
+    EXPECT_EQ(engine->findSession(group)->svrIndex(), 4U);
+    EXPECT_EQ(engine->getUnreadCount(fresh), 1);
+}
+
+TEST_F(Snapshot, HidingIsKeptEvenWhenTheNewerPreviewWasDeleted)
+{
+    addMessage(sampleMessage(group, 1));
+    const ChatMsgPtr deleted = sampleMessage(group, 2);
+    deleted->setIsDeleted(true);
+    addMessage(deleted);
+    SignalLog removed(engine, &ChatEngine::deleteSessions);
+
+    const SessionPtr hidden = sampleSession(group, 2);
+    hidden->setIsVisible(false);
+    receiveSnapshot({hidden});
+    EXPECT_EQ(removed.count(), 1);
+    restart();
+    EXPECT_FALSE(engine->findSession(group)->isVisible());
+    EXPECT_EQ(engine->findSession(group)->msgID(), 1U);
 }
 
 TEST_F(Snapshot, HeldRecallReachesALaterFragment)
