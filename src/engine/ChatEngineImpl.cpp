@@ -7,6 +7,8 @@
 #include "async/Post.h"
 #include "listener/ListenHandle.h"
 #include "platform/contacts/ContactsEngine.h"
+#include "platform/webproxy/FileTransferManager.h"
+#include "platform/webproxy/FileUploadManager.h"
 #include "support/Intervals.h"
 
 namespace IxoChatEngine {
@@ -39,6 +41,7 @@ ChatEngineImpl::~ChatEngineImpl()
 void ChatEngineImpl::start()
 {
     m_outgoing.subscribe(this);
+    m_media.completion.connectToWebProxy(this);
     m_classQueries.subscribe();
     m_sessionSync.connectToContacts();
     relayQuestionnaire();
@@ -47,6 +50,9 @@ void ChatEngineImpl::start()
 void ChatEngineImpl::stop()
 {
     endSubscriptions(this);
+    FileTransferManager::instance()->disconnect(this);
+    FileUploadManager::instance()->disconnect(this);
+    m_media.sharer.stop();
     m_guard.end();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/ChatEngine.h"
+#include "media/Media.h"
 #include "messaging/Outgoing.h"
 #include "messaging/ReportViewer.h"
 #include "sessions/AssistantEvaluations.h"
@@ -234,6 +235,7 @@ private:
     LifetimeGuard m_guard{this};
     ReportViewer m_viewer;
     Outgoing m_outgoing{*this, m_store, m_held, m_guard, m_viewer};
+    Media m_media{*this, this, m_store, m_outgoing, m_guard};
 
     ChatOpener m_chatOpener{*this, m_store};
     SessionList m_sessionList{*this, m_store, m_viewer};

@@ -1,61 +1,59 @@
 #include "engine/ChatEngineImpl.h"
 
-#include "engine/Unbuilt.h"
 #include "media/ShareExtra.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/MediaPaths.h"
 #include "transfer/SignedQueries.h"
 #include "transfer/Thumbnails.h"
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-
 namespace IxoChatEngine {
 
 int ChatEngineImpl::sendImage(const ClusterID &id, const QUrl &url, qulonglong quoteMsgId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.images.sendImage(id, url, quoteMsgId);
 }
 
 int ChatEngineImpl::sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                               qulonglong quoteMsgId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.images.sendImage(id, url, fileId, shareUId, quoteMsgId);
 }
 
 int ChatEngineImpl::reSendSharedImage(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.images.reSendSharedImage(msgPtr);
 }
 
 int ChatEngineImpl::sendCloudImage(const ClusterID &id, qulonglong fileId, qulonglong schoolId,
                                    qulonglong orgDiskId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.images.sendCloudImage(id, fileId, schoolId, orgDiskId);
 }
 
 int ChatEngineImpl::shareImage(const std::vector<ClusterID> &targets, uint time, const QString &strContent,
                                const QString &strExtra, const QString &thumbnailPath)
 {
-    return unbuilt<int>(__func__);
+    m_media.sharer.shareImage(targets, time, strContent, strExtra, thumbnailPath);
+    return 0;
 }
 
 int ChatEngineImpl::shareFile(ChatMsgType type, const ClusterID &id, uint time, const QString &strContent,
                               const QString &strExtra, qulonglong quoteMsgId, const QString &coverImgId,
                               quint64 *pLocalId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.files.shareFile(type, id, time, strContent, strExtra, quoteMsgId, coverImgId, pLocalId);
 }
 
 void ChatEngineImpl::shareCloudFile(ChatMsgType type, const ClusterID &id, uint time,
                                     const QString &strContent, const QString &strExtra,
                                     const QString &coverImgPath)
 {
-    unbuilt<void>(__func__);
+    m_media.files.shareCloudFile(type, id, time, strContent, strExtra, coverImgPath);
 }
 
 int ChatEngineImpl::thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess)
 {
-    return unbuilt<int>(__func__);
+    return m_media.images.thumbnailDownloadComplete(msgPtr, isSuccess);
 }
 
 QString ChatEngineImpl::decodeThumbnail(const QJsonObject &jsonData)
@@ -71,7 +69,8 @@ bool ChatEngineImpl::localSaveThumbnail(const QString &thumbnailPath, QImage &im
 int ChatEngineImpl::sendLocalFile(const ClusterID &id, qlonglong folderId, const QString &path,
                                   qulonglong quoteMsgId, qulonglong videoLength)
 {
-    return unbuilt<int>(__func__);
+    Q_UNUSED(folderId)
+    return m_media.files.sendLocalFile(id, path, quoteMsgId, videoLength);
 }
 
 int ChatEngineImpl::sendCloudFile(const ClusterID &id, int fileType, qulonglong fileId,
@@ -79,7 +78,8 @@ int ChatEngineImpl::sendCloudFile(const ClusterID &id, int fileType, qulonglong 
                                   qulonglong orgDiskId, bool isWeike, uint duration,
                                   const QString &coverImgId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.files.sendCloudFile(id, fileType, fileId, fileName, fileSize, schoolId, orgDiskId, isWeike,
+                                       duration, coverImgId);
 }
 
 void ChatEngineImpl::processSendCloudFile(const ClusterID &id, int fileType, qulonglong fileId,
@@ -87,93 +87,94 @@ void ChatEngineImpl::processSendCloudFile(const ClusterID &id, int fileType, qul
                                           const QString &previewImg, const QString &duration,
                                           qulonglong schoolId, qulonglong orgDiskId, bool isWeike)
 {
-    unbuilt<void>(__func__);
+    m_media.files.processSendCloudFile(id, fileType, fileId, fileName, fileSize, transitionState, previewImg,
+                                       duration, schoolId, orgDiskId, isWeike);
 }
 
 int ChatEngineImpl::reSendLocalFile(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.files.reSendLocalFile(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudFile(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.files.reSendCloudFile(msgPtr);
 }
 
 int ChatEngineImpl::closeSendFileTask(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.transfers.closeSendFileTask(*msgPtr);
 }
 
 int ChatEngineImpl::fileDownload(ChatMsgPtr &msgPtr, VelistoFileType fileType, const QString &savePath,
                                  QString *pTaskId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.fileDownload(msgPtr, fileType, savePath, pTaskId);
 }
 
 int ChatEngineImpl::imageDownload(ChatMsgPtr &msgPtr, QString *pTaskId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.imageDownload(msgPtr, pTaskId);
 }
 
 int ChatEngineImpl::fileSaveToCloud(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::fileSaveToOrgCloud(ChatMsgPtr &msgPtr, qlonglong folderId, qlonglong sid)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.fileSaveToOrgCloud(msgPtr, folderId, sid);
 }
 
 bool ChatEngineImpl::hasFileTransferTask(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<bool>(__func__);
+    return m_media.transfers.hasFileTransferTask(*msgPtr);
 }
 
 int ChatEngineImpl::shareHomework(const ClusterID &id, qulonglong fileId, const QString &fileName)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.share(ChatMsgType::Homework, id, fileId, fileName);
 }
 
 int ChatEngineImpl::shareExam(const ClusterID &id, qulonglong fileId, const QString &fileName)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.share(ChatMsgType::Exam, id, fileId, fileName);
 }
 
 int ChatEngineImpl::shareTest(const ClusterID &id, qulonglong fileId, const QString &fileName)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.share(ChatMsgType::TestPaper, id, fileId, fileName);
 }
 
 int ChatEngineImpl::saveHomework(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    return unbuilt<int>(__func__);
+    return m_media.downloads.saveOldExam(msgPtr, folderId);
 }
 
 int ChatEngineImpl::reSendCloudHomework(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.resend(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudExam(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.resend(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudTestPaper(ChatMsgPtr &msgPtr)
 {
-    return unbuilt<int>(__func__);
+    return m_media.teaching.resend(msgPtr);
 }
 
 QString ChatEngineImpl::getChatImageFolder()
@@ -305,7 +306,7 @@ QString ChatEngineImpl::makeShareExtra(const ChatMsgPtr &msg)
 
 void ChatEngineImpl::batchSaveAs(const QString &savePath, const std::vector<ChatMsgPtr> &msgs)
 {
-    unbuilt<void>(__func__);
+    m_media.batchSaveAs.batchSaveAs(savePath, msgs);
 }
 
 } // namespace IxoChatEngine

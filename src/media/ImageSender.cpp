@@ -1,0 +1,146 @@
+#include "media/ImageSender.h"
+
+#include "IxoChatEngine/ChatEngine.h"
+#include "media/MediaRoad.h"
+#include "media/Uploads.h"
+#include "messaging/MessagePublisher.h"
+#include "messaging/Outbox.h"
+#include "platform/base/IxoBaseUtils.h"
+#include "platform/core/CoreEngine.h"
+#include "store/DataStore.h"
+#include "support/Logging.h"
+#include "transfer/ChatImageFiles.h"
+#include "transfer/SignedQueries.h"
+#include "transfer/TransferContent.h"
+
+#include <QUrl>
+
+namespace IxoChatEngine {
+
+ImageSender::ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, SendRoad &road,
+                         Outbox &outbox, Transfers &transfers, Uploads &uploads)
+    : m_engine(engine),
+      m_store(store),
+      m_publisher(publisher),
+      m_road(road),
+      m_outbox(outbox),
+      m_transfers(transfers),
+      m_uploads(uploads)
+{
+}
+
+ChatMsgPtr ImageSender::makeImageMessage(const ClusterID &id, const ClusterCheck &check) const
+{
+    const ChatMsgPtr msg = makeOwnMessage(id, ChatMsgType::Image, check);
+    msg->setStrTalker(CoreEngine::instance()->getTalkerName());
+    return msg;
+}
+
+int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMsgId)
+{
+    const QString imageId = IxoBaseUtils::createUuid();
+    if (!chatImages.generateChatImage(imageId, url, false))
+        return SendRoad::Refused;
+    qCInfo(lcMedia) << "send image, iamgeId:" << imageId << "url:" << url.toString();
+
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return SendRoad::Refused;
+
+    const QString path = url.toLocalFile();
+    const ChatMsgPtr msg = makeImageMessage(id, check);
+    msg->setContent(makeImageContent(0, msg->talkerUID(), imageId));
+    msg->setExtra(makeTransferExtra(FileTransferStatus::UploadInProgress, path));
+    msg->setQuoteMsgID(quoteMsgId);
+    m_publisher.publish(msg);
+    return m_road.send(
+        check, msg, [this, msg, path] { return m_uploads.upload(msg, path, false); },
+        failing(m_transfers, msg, FileTransferStatus::UploadFailed));
+}
+
+int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId, quint64 shareUId,
+                           quint64 quoteMsgId)
+{
+    const QString imageId = IxoBaseUtils::createUuid();
+    if (!chatImages.generateChatImage(imageId, url, true))
+        return SendRoad::Refused;
+
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return SendRoad::Refused;
+
+    const ChatMsgPtr msg = makeImageMessage(id, check);
+    msg->setContent(makeImageContent(fileId, shareUId, imageId));
+    msg->setExtra(makeTransferExtra(FileTransferStatus::UploadComplete, url.toLocalFile()));
+    msg->setQuoteMsgID(quoteMsgId);
+    m_publisher.publish(msg);
+    return m_road.send(
+        check, msg, [this, msg] { return sendWithThumbnail(msg); },
+        failing(m_transfers, msg, FileTransferStatus::None));
+}
+
+int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
+{
+    const ClusterCheck check = checkCluster(msg->clusterID());
+    if (check.isUnknown())
+        return SendRoad::Refused;
+
+    m_store.deleteChatMsg(msg);
+    Q_EMIT m_engine.deleteChatMsg(msg);
+    msg->setSentStatus(check.sentStatus());
+    m_store.saveChatMsg(msg);
+    m_publisher.emitReceiveChatMsgSignal(msg, true);
+    return SendRoad::Accepted;
+}
+
+int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 schoolId, quint64 orgDiskId)
+{
+    const ClusterCheck check = checkCluster(id);
+    if (check.isUnknown())
+        return SendRoad::Refused;
+
+    const ChatMsgPtr msg = makeImageMessage(id, check);
+    msg->setContent(makeImageContent(fileId, msg->talkerUID(), IxoBaseUtils::createUuid()));
+    msg->setExtra(makeTransferExtra(FileTransferStatus::ShareInProgress, {}));
+    msg->encodeToExtra(ExtraKey::IsCloudImage, true);
+    m_publisher.publish(msg);
+
+    const auto share = [this, msg, fileId, schoolId, orgDiskId] {
+        if (orgDiskId != 0) {
+            m_transfers.shareOrganisationFile(msg, fileId, schoolId, orgDiskId);
+            return SendRoad::Accepted;
+        }
+        return m_transfers.share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), "share failed: ");
+    };
+    return m_road.send(check, msg,
+                       failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),
+                       failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+}
+
+int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess)
+{
+    if (isSuccess) {
+        ChatMsgPtr sent = msg;
+        m_engine.resendMsg(sent, true);
+    } else {
+        msg->setSentStatus(SentStatus::Failed);
+        m_store.updateChatMsgSentStatus(msg);
+    }
+    Q_EMIT m_engine.updateTransferStatus(msg, Transfers::ownErrorNo);
+    return SendRoad::Accepted;
+}
+
+int ImageSender::sendWithThumbnail(const ChatMsgPtr &msg)
+{
+    const auto thumbnail = readThumbnail(
+        chatImages.getChatImageThumbnail(msg->decodeFromContent(ContentKey::FileId, QString()).toString()));
+    if (!thumbnail) {
+        m_transfers.fail(msg, FileTransferStatus::None);
+        return SendRoad::Refused;
+    }
+    qCInfo(lcMedia) << "thumbnail len: " << thumbnail->size();
+    m_outbox.sendWithBody(msg, *thumbnail);
+    return SendRoad::Accepted;
+}
+
+} // namespace IxoChatEngine

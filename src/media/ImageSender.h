@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "support/Namespaces.h"
+
+class QUrl;
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class DataStore;
+class MessagePublisher;
+class Outbox;
+class SendRoad;
+class Transfers;
+class Uploads;
+struct ClusterCheck;
+
+/// Sends pictures: from the local disk by upload, and from a cloud disk with their thumbnail, or by share.
+/// Any thread.
+class ImageSender
+{
+public:
+    ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, SendRoad &road,
+                Outbox &outbox, Transfers &transfers, Uploads &uploads);
+
+    int sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMsgId);
+    int sendImage(const ClusterID &id, const QUrl &url, quint64 fileId, quint64 shareUId, quint64 quoteMsgId);
+    /// Moves a failed image to the bottom of its chat, without sending it.
+    int reSendSharedImage(const ChatMsgPtr &msg);
+    int sendCloudImage(const ClusterID &id, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
+    /// The client's download of a shared cloud image's thumbnail has ended; the image is sent after success.
+    int thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess);
+
+    /// Sends an image message whose thumbnail is in place; fails it when the thumbnail is missing.
+    int sendWithThumbnail(const ChatMsgPtr &msg);
+
+private:
+    ChatMsgPtr makeImageMessage(const ClusterID &id, const ClusterCheck &check) const;
+
+    ChatEngine &m_engine;
+    DataStore &m_store;
+    MessagePublisher &m_publisher;
+    SendRoad &m_road;
+    Outbox &m_outbox;
+    Transfers &m_transfers;
+    Uploads &m_uploads;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,22 @@
+#include "media/Media.h"
+
+#include "messaging/Outgoing.h"
+
+namespace IxoChatEngine {
+
+Media::Media(ChatEngine &engine, QObject *context, DataStore &store, Outgoing &outgoing,
+             const LifetimeGuard &guard)
+    : transfers(engine, store),
+      uploads(transfers, guard),
+      covers(context),
+      downloads(transfers),
+      batchSaveAs(engine, downloads),
+      completion(engine, transfers, batchSaveAs, guard),
+      images(engine, store, outgoing.publisher, outgoing.road, outgoing.outbox, transfers, uploads),
+      sharer(outgoing.publisher, outgoing.road, images),
+      files(engine, outgoing.publisher, outgoing.road, outgoing.outbox, transfers, uploads, covers),
+      teaching(outgoing.publisher, outgoing.road, transfers)
+{
+}
+
+} // namespace IxoChatEngine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "platform/webproxy/FileTransferStatus.h"
+#include "support/Namespaces.h"
+
+class QJsonObject;
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class BatchSaveAs;
+class LifetimeGuard;
+class Transfers;
+
+/// What the web proxy reports of the chat's tasks, on the engine's thread: the name of a download, progress,
+/// and each task's end with its follow-up. A finished upload is shared, a finished share sends its message, a
+/// finished download settles its batch item, a finished save marks the message saved.
+class TransferCompletion
+{
+public:
+    TransferCompletion(ChatEngine &engine, Transfers &transfers, BatchSaveAs &batchSaveAs,
+                       const LifetimeGuard &guard);
+
+    /// Follows the web proxy's signals, queued to \a engine.
+    void connectToWebProxy(QObject *engine);
+
+    void onTransferReady(const QString &taskId, const QString &fileName);
+    void onFileTransferUpdate(const QString &taskId, const QString &speed, const QString &remainingTime,
+                              qlonglong transferSize, qlonglong totalSize);
+    void onFileTransferUpdateByObjectUploader(const QString &taskId, qlonglong bytesSent,
+                                              qlonglong bytesTotal);
+    void onFileTransferTaskFinish(const QString &taskId, FileTransferStatus transferStatus,
+                                  const QJsonObject &jsonData, int networkError, int errorNo);
+    /// The end of an organisation's share, whose reply holds one item for each file.
+    void onBatchShareTaskFinish(const QString &taskId, const QJsonObject &jsonData, int networkError,
+                                int errorNo);
+
+private:
+    void shareUploadedFile(const ChatMsgPtr &msg, const QJsonObject &jsonData);
+    /// Writes the share's ids into the content, and sends the message, unless it is a cloud image.
+    void completeShare(const ChatMsgPtr &msg, const QJsonObject &share);
+    void requestAuthorName(const ChatMsgPtr &msg, const QJsonObject &share);
+
+    ChatEngine &m_engine;
+    Transfers &m_transfers;
+    BatchSaveAs &m_batchSaveAs;
+    const LifetimeGuard &m_guard;
+};
+
+} // namespace IxoChatEngine

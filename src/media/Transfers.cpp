@@ -1,0 +1,117 @@
+#include "media/Transfers.h"
+
+#include "IxoChatEngine/ChatEngine.h"
+#include "platform/core/CoreEngine.h"
+#include "platform/webproxy/FileTransferManager.h"
+#include "platform/webproxy/FileUploadManager.h"
+#include "platform/webproxy/IxoNetworkUtil.h"
+#include "store/DataStore.h"
+#include "support/Logging.h"
+
+namespace IxoChatEngine {
+
+namespace {
+
+/// The content keys that the steps of a transfer write.
+const QLatin1String transferContentKeys[] = {ContentKey::ShareId, ContentKey::ShareUid, ContentKey::AuthorUid,
+                                             ContentKey::ResourceId, ContentKey::ResourceType};
+
+bool isSameMessage(const ChatMsgPtr &task, const ChatMsg &msg)
+{
+    return task && task->localID() == msg.localID();
+}
+
+} // namespace
+
+void mergeTransferState(ChatMsg &msg, FileTransferStatus status)
+{
+    msg.encodeToExtra(ExtraKey::TransferState,
+                      FileTransferStatusOp::mergeTransferStatus(transferStateOf(msg), status));
+}
+
+int transferStateOf(const ChatMsg &msg)
+{
+    return msg.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
+}
+
+Transfers::Transfers(ChatEngine &engine, DataStore &store) : m_engine(engine), m_store(store) {}
+
+int Transfers::share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery &query, const char *refusal,
+                     FileTransferStatus inProgress)
+{
+    const int result = m_files.start(msg, [&](QString &taskId) {
+        const int started = FileTransferManager::instance()->share(QUrl(url), query, taskId);
+        if (started == FileTransferManager::Ok && inProgress != FileTransferStatus::None) {
+            msg->setSentStatus(SentStatus::Sending);
+            mergeTransferState(*msg, inProgress);
+        }
+        return started;
+    });
+    if (result != FileTransferManager::Ok)
+        qCWarning(lcMedia) << refusal << result;
+    return result;
+}
+
+void Transfers::shareOrganisationFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId,
+                                      quint64 orgDiskId)
+{
+    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/share"), {});
+    const QVariantMap params{{QStringLiteral("sid"), schoolId},
+                             {QStringLiteral("organizationDiskId"), orgDiskId},
+                             {QStringLiteral("orgFileIds"), QString::number(fileId)},
+                             {QStringLiteral("UID"), CoreEngine::instance()->getCurrentUid()}};
+    m_files.start(msg, [&](QString &taskId) {
+        FileTransferManager::instance()->batchShare(url, params, taskId);
+        return int(FileTransferManager::Ok);
+    });
+}
+
+void Transfers::announceStart(const ChatMsgPtr &msg)
+{
+    if (m_store.updateChatMsgExtra(msg))
+        Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
+}
+
+void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep)
+{
+    markFailed(*msg, failedStep);
+    persist(msg);
+    Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
+}
+
+void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
+{
+    if (failedStep != FileTransferStatus::None)
+        mergeTransferState(msg, failedStep);
+    msg.setSentStatus(SentStatus::Failed);
+}
+
+void Transfers::persist(const ChatMsgPtr &msg)
+{
+    m_store.updateChatMsgSentStatus(msg);
+    if (!m_store.updateChatMsgExtra(msg))
+        qCWarning(lcMedia) << "update message to database failed";
+    for (const QLatin1String &key : transferContentKeys) {
+        if (const QVariant value = msg->decodeFromContent(key); value.isValid())
+            m_store.updateChatMsgContent(msg->clusterID(), msg->localID(), key, value);
+    }
+}
+
+bool Transfers::hasFileTransferTask(const ChatMsg &msg) const
+{
+    const auto ofMessage = [&](const ChatMsgPtr &task) { return isSameMessage(task, msg); };
+    return m_files.findTaskId(ofMessage) || m_uploads.findTaskId(ofMessage);
+}
+
+int Transfers::closeSendFileTask(const ChatMsg &msg)
+{
+    const auto ofMessage = [&](const ChatMsgPtr &task) { return isSameMessage(task, msg); };
+    int result = NoTask;
+    if (const auto taskId = m_files.findTaskId(ofMessage))
+        result = FileTransferManager::instance()->closeTransfer(*taskId);
+    if (const auto taskId = m_uploads.findTaskId(ofMessage))
+        result = FileUploadManager::instance()->abortUpload(*taskId, false) ? 1 : 0;
+    return result;
+}
+
+} // namespace IxoChatEngine

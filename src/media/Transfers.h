@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "platform/webproxy/FileTransferStatus.h"
+#include "support/Namespaces.h"
+#include "transfer/TaskMap.h"
+
+#include <QUrlQuery>
+#include <QVariantMap>
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class DataStore;
+
+/// The web proxy's running tasks of the chat's messages, and the steps that every transfer shares. Any
+/// thread.
+///
+/// A task of either map is entered under the start rule of TaskMap, and leaves when its end is handled.
+class Transfers
+{
+public:
+    /// The error number of a report that no web service has made.
+    static constexpr int ownErrorNo = 1;
+
+    Transfers(ChatEngine &engine, DataStore &store);
+
+    /// Cloud-disk tasks: registrations, shares, downloads and saves.
+    TaskMap<ChatMsgPtr> &files() { return m_files; }
+    /// Object-storage uploads.
+    TaskMap<ChatMsgPtr> &uploads() { return m_uploads; }
+
+    /// Shares a cloud-disk file into the chat. \a inProgress, unless None, is merged into the state before
+    /// the task can end. Returns the web proxy's result, which is logged after \a refusal when not 0.
+    int share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery &query, const char *refusal,
+              FileTransferStatus inProgress = FileTransferStatus::None);
+    /// The share of an organisation's disk, which is never refused.
+    void shareOrganisationFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
+
+    /// Stores the extra of a message whose task has started, and tells the client.
+    void announceStart(const ChatMsgPtr &msg);
+
+    /// Ends a send in a step that no caller hears of: failed, stored, and reported.
+    void fail(const ChatMsgPtr &msg, FileTransferStatus failedStep);
+    /// The same without storing and reporting, for a handler that does both itself.
+    static void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
+    /// Stores what the end of a task changed: the status, the extra and the content.
+    void persist(const ChatMsgPtr &msg);
+
+    bool hasFileTransferTask(const ChatMsg &msg) const;
+    /// The result of the last cancel call, or NoTask.
+    int closeSendFileTask(const ChatMsg &msg);
+    static constexpr int NoTask = 100;
+
+private:
+    ChatEngine &m_engine;
+    DataStore &m_store;
+    TaskMap<ChatMsgPtr> m_files;
+    TaskMap<ChatMsgPtr> m_uploads;
+};
+
+/// \a msg's transfer state with \a status merged in.
+void mergeTransferState(ChatMsg &msg, FileTransferStatus status);
+int transferStateOf(const ChatMsg &msg);
+
+} // namespace IxoChatEngine

@@ -1,0 +1,91 @@
+#include "media/Uploads.h"
+
+#include "media/Transfers.h"
+#include "messaging/SendRoad.h"
+#include "platform/base/IxoBaseUtils.h"
+#include "platform/webproxy/FileTransferManager.h"
+#include "platform/webproxy/FileUploadManager.h"
+#include "support/LifetimeGuard.h"
+#include "support/Logging.h"
+#include "transfer/SignedQueries.h"
+#include "transfer/UploadPrefix.h"
+
+#include <QFileInfo>
+
+namespace IxoChatEngine {
+
+Uploads::Uploads(Transfers &transfers, const LifetimeGuard &guard) : m_transfers(transfers), m_guard(guard) {}
+
+int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
+{
+    const auto whenUploaded = m_guard.posted(
+        [this, msg, resend](const QString &taskId, UploadState state, const QString &objectPath,
+                            qint64 size) { onUploaded(msg, taskId, state, objectPath, size, resend); });
+
+    const int result = m_transfers.uploads().start(msg, [&](QString &taskId) {
+        if (!FileUploadManager::instance()->requestUploadChatFile(path, whenUploaded, taskId,
+                                                                  chatUploadPrefix()))
+            return SendRoad::Refused;
+        if (resend) {
+            msg->setSentStatus(SentStatus::Sending);
+            mergeTransferState(*msg, FileTransferStatus::UploadInProgress);
+        }
+        return int(FileTransferManager::Ok);
+    });
+
+    if (result != FileTransferManager::Ok) {
+        qCWarning(lcMedia) << "upload failed: " << result << path;
+        m_transfers.fail(msg, FileTransferStatus::UploadFailed);
+        return SendRoad::Refused;
+    }
+    if (resend)
+        m_transfers.announceStart(msg);
+    return Started;
+}
+
+void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, UploadState state,
+                         const QString &objectPath, qint64 fileSize, bool resend)
+{
+    m_transfers.uploads().take(uploadTaskId);
+    FileTransferManager *manager = FileTransferManager::instance();
+
+    QString reportedTaskId;
+    if (!objectPath.isEmpty()) {
+        const QString name =
+            msg->decodeFromContent(ContentKey::FileName, QFileInfo(objectPath).fileName()).toString();
+        const QUrlQuery query = makeImFileUploadQuery(name, fileSize, objectPath);
+        const int result = m_transfers.files().start(msg, [&](QString &taskId) {
+            const int started = manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
+            reportedTaskId = taskId;
+            return started;
+        });
+        if (result != FileTransferManager::Ok) {
+            qCInfo(lcMedia) << "upload failed: " << result;
+            m_transfers.fail(msg, FileTransferStatus::UploadFailed);
+            return;
+        }
+        qCInfo(lcMedia) << "FileUpload, taskId:" << reportedTaskId;
+        if (state != UploadState::Failed)
+            return;
+    } else {
+        // A cancelled upload ends quietly; every other end without an object failed.
+        if (state == UploadState::Aborted)
+            return;
+        reportedTaskId = IxoBaseUtils::createUuid();
+        m_transfers.files().start(msg, [&](QString &taskId) {
+            taskId = reportedTaskId;
+            return int(FileTransferManager::Ok);
+        });
+        if (resend) {
+            msg->setSentStatus(SentStatus::Sending);
+            mergeTransferState(*msg, FileTransferStatus::UploadInProgress);
+            m_transfers.announceStart(msg);
+        }
+    }
+
+    // The failure takes the road of every other end report.
+    Q_EMIT manager->updateStatus(reportedTaskId, FileTransferStatus::UploadFailed, {}, 0,
+                                 Transfers::ownErrorNo);
+}
+
+} // namespace IxoChatEngine

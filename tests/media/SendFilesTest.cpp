@@ -1,0 +1,178 @@
+#include "MediaTest.h"
+
+#include "platform/serverproxy/GroupChatRequests.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+using namespace IxoEngine;
+using namespace Testing;
+
+namespace {
+
+using SendFiles = MediaTest;
+
+constexpr auto Complete = [](FileTransferStatus kind) { return FileTransferStatusOp::complete(kind); };
+
+} // namespace
+
+TEST_F(SendFiles, LocalFileTravelsWithProgressAndComesBackWithTheSameBytes)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog progress(engine, &ChatEngine::updateTransferProcess);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+
+    // A "%" and a placeholder in the name must reach the cloud disk as they are, and signed.
+    const QString name = "notes 100%1 %2.pdf";
+    const QByteArray bytes = randomBytes(3 * 1024 * 1024);
+    ASSERT_EQ(engine->sendLocalFile(group, 77, ownFile(name, bytes), 0, 0), 1);
+    ASSERT_EQ(shown.count(), 1);
+    ChatMsgPtr msg = std::get<0>(shown.at(0));
+    EXPECT_TRUE(engine->hasFileTransferTask(msg));
+    EXPECT_EQ(msg->sentStatus(), SentStatus::Sending);
+
+    ASSERT_TRUE(sent.waitFor(1));
+    EXPECT_EQ(std::get<0>(sent.at(0))->localID(), msg->localID());
+    ASSERT_GE(progress.count(), 1);
+    const auto [progressed, speed, remaining, done, total] = progress.last();
+    EXPECT_EQ(done, bytes.size());
+    EXPECT_EQ(total, bytes.size());
+    EXPECT_EQ(status.count(), 2) << "the registration, then the share";
+    EXPECT_FALSE(engine->hasFileTransferTask(msg));
+
+    const ChatMsgPtr kept = stored(msg);
+    EXPECT_EQ(kept->sentStatus(), SentStatus::Sent);
+    EXPECT_TRUE(hasState(kept, Complete(FileTransferStatus::Upload)));
+    EXPECT_TRUE(hasState(kept, Complete(FileTransferStatus::Share)));
+    const quint64 shareId = kept->decodeFromContent("shareId", 0).toULongLong();
+    EXPECT_NE(shareId, 0u);
+    EXPECT_EQ(web().requests(Sandbox::WebPath::imUploadFile).at(0).value("fileName"), name);
+    const auto request = sandbox.server().requests<ChatEmoteInGroup>().at(0);
+    EXPECT_EQ(request.type, quint16(ChatMsgType::File));
+    EXPECT_TRUE(QString::fromStdString(request.json).contains(QString::number(shareId))) << request.json;
+
+    SignalLog ready(engine, &ChatEngine::updateTransferReady);
+    status.clear();
+    QString taskId;
+    const QString copy = own.filePath("back/copy.pdf");
+    ChatMsgPtr download = kept;
+    ASSERT_EQ(engine->fileDownload(download, VelistoFileType::File, copy, &taskId), 0);
+    EXPECT_FALSE(taskId.isEmpty());
+    ASSERT_TRUE(status.waitFor(2)) << "started, then complete";
+    EXPECT_EQ(bytesOf(copy), bytes);
+    EXPECT_EQ(std::get<1>(ready.last()), name);
+    EXPECT_EQ(stored(msg)->decodeFromExtra("localPath").toString(), copy);
+
+    status.clear();
+    ASSERT_EQ(engine->fileSaveToCloud(download, 5), 0);
+    ASSERT_TRUE(status.waitFor(2));
+    const ChatMsgPtr saved = stored(msg);
+    EXPECT_TRUE(saved->decodeFromExtra("isSavedToCloud").toBool());
+    EXPECT_NE(saved->decodeFromExtra("userFileId", 0).toULongLong(), 0u);
+    EXPECT_EQ(web().requests(Sandbox::WebPath::saveSharedFile).at(0).value("folderId"), "5");
+}
+
+TEST_F(SendFiles, ImagesTravelWithTheirThumbnail)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    const QString picture = ownPicture({1000, 800});
+
+    ASSERT_EQ(engine->sendImage(group, QUrl::fromLocalFile(picture)), 1);
+    ASSERT_TRUE(sent.waitFor(1));
+    const ChatMsgPtr local = std::get<0>(shown.at(0));
+    const QString imageId = local->decodeFromContent("fileId").toString();
+    EXPECT_EQ(bytesOf(engine->getChatImageFile(imageId)), bytesOf(picture));
+    const QString thumbnail = engine->getChatImageThumbnail(imageId);
+    EXPECT_EQ(QImageReader(thumbnail).size(), QSize(375, 300));
+    EXPECT_EQ(QImageReader(thumbnail).format(), "jpeg");
+    auto requests = sandbox.server().requests<ChatEmoteInGroup>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.at(0).type, quint16(ChatMsgType::Image));
+    EXPECT_EQ(requests.at(0).data, bytesOf(thumbnail));
+    EXPECT_NE(stored(local)->decodeFromContent("shareId", 0).toULongLong(), 0u);
+
+    // A picture of the cloud disk goes at once, quoting a message.
+    ASSERT_EQ(engine->sendImage(group, QUrl::fromLocalFile(picture), 321, 2002, 9), 0);
+    ASSERT_TRUE(sent.waitFor(2));
+    requests = sandbox.server().requests<ChatEmoteInGroup>();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests.at(1).replyMsgId, 9u);
+    const ChatMsgPtr cloud = std::get<0>(shown.at(1));
+    EXPECT_EQ(cloud->decodeFromContent("shareId").toString(), "321");
+    EXPECT_EQ(requests.at(1).data,
+              bytesOf(engine->getChatImageThumbnail(cloud->decodeFromContent("fileId").toString())));
+}
+
+TEST_F(SendFiles, CloudFilesAreSharedThenSent)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog names(engine, &ChatEngine::updateChatMsgs);
+    const quint64 fileId = web().disk().addFile("lecture.pdf", "pages", Sandbox::Sandbox::peerUid);
+
+    ASSERT_EQ(engine->sendCloudFile(group, 0, fileId, "lecture.pdf", 5, 0, 0, true, 12, {}), 0);
+    ASSERT_EQ(engine->sendCloudFile(group, 0, fileId, "lecture.pdf", 5, 66, 9, false, 0, {}), 0);
+    ASSERT_TRUE(sent.waitFor(2));
+    for (int i = 0; i < 2; ++i) {
+        const ChatMsgPtr msg = stored(std::get<0>(shown.at(i)));
+        EXPECT_EQ(msg->sentStatus(), SentStatus::Sent);
+        EXPECT_NE(msg->decodeFromContent("shareId").toULongLong(), fileId)
+            << "the share's id, not the file's";
+        EXPECT_EQ(msg->decodeFromContent("authorUid", 0).toULongLong(), Sandbox::Sandbox::peerUid);
+        EXPECT_TRUE(hasState(msg, Complete(FileTransferStatus::Share)));
+    }
+    EXPECT_TRUE(stored(std::get<0>(shown.at(0)))->decodeFromContent("isMicrolecture").toBool());
+    const auto organisation = web().requests(Sandbox::WebPath::orgShare).at(0);
+    EXPECT_EQ(organisation.value("orgFileIds"), QString::number(fileId));
+    EXPECT_EQ(organisation.value("sid"), "66");
+    EXPECT_EQ(organisation.value("organizationDiskId"), "9");
+    EXPECT_TRUE(names.waitFor(2)) << "the author's name is asked for";
+}
+
+TEST_F(SendFiles, VideosWaitForOneDownloadOfTheirCover)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    QImage cover(1920, 1080, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    cover.save(&buffer, "png");
+    web().disk().putObject("covers/lecture.png", png);
+    const quint64 fileId = web().disk().addFile("lecture.MP4", "frames");
+
+    web().staySilent(Sandbox::WebPath::files);
+    for (int i = 0; i < 2; ++i)
+        engine->processSendCloudFile(group, 0, fileId, "lecture.MP4", 6, 2, "covers/lecture.png", "0:01:30",
+                                     0, 0, false);
+    EXPECT_EQ(shown.count(), 0) << "nothing is sent before its cover is there";
+    ASSERT_TRUE(waitUntil([&] { return web().requests(Sandbox::WebPath::files).size() == 1; }));
+    web().restore(Sandbox::WebPath::files);
+    ASSERT_TRUE(sent.waitFor(2));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::files).size(), 1u);
+
+    QSet<QString> coverIds;
+    QList<QByteArray> covers;
+    for (int i = 0; i < 2; ++i) {
+        const ChatMsgPtr msg = std::get<0>(shown.at(i));
+        EXPECT_EQ(msg->decodeFromContent("videoLength").toString(), "90");
+        const QString coverId = msg->decodeFromExtra("coverImageId").toString();
+        EXPECT_EQ(QImageReader(engine->getChatImageThumbnail(coverId)).size(), QSize(272, 153));
+        coverIds.insert(coverId);
+        covers.append(bytesOf(engine->getChatImageThumbnail(coverId)));
+    }
+    EXPECT_EQ(coverIds.size(), 2);
+    const auto requests = sandbox.server().requests<ChatEmoteInGroup>();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(covers.contains(requests.at(0).data)) << "a video file carries its cover";
+    EXPECT_FALSE(requests.at(0).data.isEmpty());
+
+    // Without a ready preview it goes at once, naming the preview as its cover.
+    engine->processSendCloudFile(group, 0, fileId, "lecture.mp4", 6, 1, "covers/lecture.png", "05:30", 0, 0,
+                                 false);
+    ASSERT_EQ(shown.count(), 3);
+    EXPECT_EQ(std::get<0>(shown.at(2))->decodeFromExtra("coverImageId").toString(), "covers/lecture.png");
+    EXPECT_EQ(std::get<0>(shown.at(2))->decodeFromContent("videoLength").toString(), "19800");
+}
