@@ -77,6 +77,8 @@ const char *hidingStatus(bool hides)
 class LiveClasses::State
 {
 public:
+    using ClassID = LiveClasses::ClassID;
+
     struct Courses
     {
         std::map<quint64, std::vector<GetSlaveClassListResponse::SlaveClass>> slavesByMaster;
@@ -108,6 +110,15 @@ public:
             notice.target = {target, target, record.talker};
         });
         return notice;
+    }
+
+    ClassID slaveClass(quint64 masterClassId, quint64 slaveId)
+    {
+        for (const auto &[schoolId, courseId, classId] : courses.get().slavesByMaster[masterClassId]) {
+            if (classId == slaveId)
+                return ClassID(classId, 0, schoolId, courseId);
+        }
+        return ClassID(slaveId);
     }
 
     WebResponse page(const WebRequest &request)
@@ -206,6 +217,14 @@ void LiveClasses::acknowledgeRequests(Switchboard &server)
             record.type = request.type;
             record.option = QByteArray::fromStdString(request.option);
             record.data = request.data;
+            // A double-teacher class's slave classes keep the message in their own histories.
+            for (const quint64 slaveId : request.slaveClassIds) {
+                if (slaveId == 0)
+                    continue;
+                ClassRecord copy = record;
+                copy.id = state->slaveClass(request.classId, slaveId);
+                state->store(copy);
+            }
             return state->store(record).mainId;
         });
     });

@@ -63,10 +63,14 @@ std::optional<QString> importInClassImage(const QUrl &url, bool onlyThumbnail)
     return imageId;
 }
 
-ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QString &content,
-                                          FileTransferStatus status, const QUrl &url)
+QString imageSenderNameIn(const ContactsInClassID &id)
 {
-    const QString senderName = senderNameIn(envelope.id, "send image msg, clusterNickName:");
+    return senderNameIn(id, "send image msg, clusterNickName:");
+}
+
+ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QString &senderName,
+                                          const QString &content, FileTransferStatus status, const QUrl &url)
+{
     auto msg = makeOwnInClassMessage(envelope, MessageType::Image, content, senderName,
                                      quint32(IxoTime::getSecsSinceEpoch()));
     msg->setExtra(makeTransferExtra(status, url.toLocalFile()));
@@ -129,13 +133,16 @@ int InClassSender::sendLocalImage(const Envelope &envelope, const QUrl &url,
                                   const QVector<quint64> &slaveClassIds)
 {
     const std::optional<QString> imageId = importInClassImage(url, false);
-    if (!imageId || (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty()))
+    if (!imageId)
+        return InClassResult::Refused;
+    const QString senderName = imageSenderNameIn(envelope.id);
+    if (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty())
         return InClassResult::Refused;
 
     const QString content = makeImageContent(0, CoreEngine::instance()->getCurrentUid(), *imageId);
     const auto status =
         envelope.isLocalClassroom ? FileTransferStatus::UploadComplete : FileTransferStatus::UploadInProgress;
-    const auto msg = makeOwnInClassImage(envelope, content, status, url);
+    const auto msg = makeOwnInClassImage(envelope, senderName, content, status, url);
     if (envelope.isInDoubleTeacherClass)
         storeForRequestedClasses(*msg, slaveClassIds);
     else
@@ -154,10 +161,13 @@ int InClassSender::sendCloudImage(const Envelope &envelope, const QUrl &url, qui
                                   quint64 shareUid, QVector<quint64> &slaveClassIds)
 {
     const std::optional<QString> imageId = importInClassImage(url, true);
-    if (!imageId || (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty()))
+    if (!imageId)
+        return InClassResult::Refused;
+    const QString senderName = imageSenderNameIn(envelope.id);
+    if (envelope.isInDoubleTeacherClass && slaveClassIds.isEmpty())
         return InClassResult::Refused;
 
-    const auto msg = makeOwnInClassImage(envelope, makeImageContent(shareId, shareUid, *imageId),
+    const auto msg = makeOwnInClassImage(envelope, senderName, makeImageContent(shareId, shareUid, *imageId),
                                          FileTransferStatus::UploadComplete, url);
     // This form names its sender in the options only.
     msg->setSenderName(QString());

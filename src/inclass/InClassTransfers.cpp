@@ -187,6 +187,13 @@ void InClassTransfers::onFileTransferTaskFinish(const QString &taskId, FileTrans
     const auto task = m_transferTasks.find(taskId);
     if (!task)
         return;
+    qCInfo(lcInClass) << "fileTransferTaskFinish taskId:" << taskId << "transferStatus:" << int(status)
+                      << "jsonData:" << jsonData;
+    if (!task->msgPtr) {
+        qCWarning(lcInClass) << "file transfer finish, not find target message. taskId:" << taskId;
+        m_transferTasks.take(taskId);
+        return;
+    }
     fileTransferTaskFinish(taskId, *task, status, jsonData);
     // Only now, so that a message is never without a task between its registration and its share.
     m_transferTasks.take(taskId);
@@ -196,8 +203,6 @@ void InClassTransfers::onFileTransferTaskFinish(const QString &taskId, FileTrans
 void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
                                               FileTransferStatus status, const QJsonObject &jsonData)
 {
-    qCInfo(lcInClass) << "fileTransferTaskFinish taskId:" << taskId << "transferStatus:" << int(status)
-                      << "jsonData:" << jsonData;
     ChatInClassMessage &msg = *image.msgPtr;
     mergeTransferState(msg, status);
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMetaMethod>
 
 #include <gmock/gmock.h>
 
@@ -26,7 +27,10 @@ namespace {
 
 constexpr ContactsInClassID lesson(7, 0, 77, 500);
 constexpr ContactsInClassID otherLesson(8, 0, 77, 500);
+constexpr ContactsInClassID north(21, 0, 2, 601);
+constexpr ContactsInClassID south(22, 0, 1, 602);
 constexpr quint64 student = Sandbox::Sandbox::peerUid;
+constexpr quint64 stranger = 3003;
 const QLatin1String historyPath = Sandbox::LiveClasses::historyPath;
 
 std::vector<quint32> mainIds(const Messages &messages)
@@ -35,6 +39,27 @@ std::vector<quint32> mainIds(const Messages &messages)
     for (const auto &msg : messages)
         ids.push_back(msg->mainId());
     return ids;
+}
+
+QStringList names(const QMetaObject &meta, QMetaMethod::MethodType type)
+{
+    QStringList found;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == type)
+            found << meta.method(i).name();
+    }
+    return found;
+}
+
+/// Each name as often as it is given.
+QStringList repeated(std::initializer_list<std::pair<const char *, int>> counts)
+{
+    QStringList found;
+    for (const auto &[name, count] : counts) {
+        for (int i = 0; i < count; ++i)
+            found << name;
+    }
+    return found;
 }
 
 bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
@@ -94,6 +119,16 @@ protected:
         const QString path = sandbox.folder() + "/sketch.png";
         image.save(path);
         return QUrl::fromLocalFile(path);
+    }
+
+    /// Waits for the reply to a request for the newest page.
+    std::tuple<Messages, uchar> newestPage(const ContactsInClassID &id = lesson)
+    {
+        SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+        engine->getChatInClassMsgList(id, 0, 0, 20, 1);
+        if (!replies.waitFor())
+            return {};
+        return {std::get<1>(replies.last()), std::get<4>(replies.last())};
     }
 
     static uint now() { return uint(IxoTime::getSecsSinceEpoch()); }
@@ -419,6 +454,286 @@ TEST_F(InClassEngine, ListsACoursesClassesAndTranslates)
     engine->translateMessageInClass(msg->mainId(), "Hello", "en", "fr");
     ASSERT_TRUE(translated.waitFor(2));
     EXPECT_EQ(msg->translate(), Sandbox::WebService::translation("Hello", "fr"));
+}
+
+TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefaults)
+{
+    const QMetaObject &meta = Engine::staticMetaObject;
+    EXPECT_EQ(engine->qt_metacast("IxoEngine::ChatInClassEngine"), engine);
+    EXPECT_EQ(meta.methodCount() - meta.methodOffset(), 87);
+    EXPECT_EQ(names(meta, QMetaMethod::Signal), repeated({{"receiveMsgInClass", 1},
+                                                          {"receiveBoltTipMsgInClass", 1},
+                                                          {"resendMessageInClass", 1},
+                                                          {"foundSensitiveChatInClass", 1},
+                                                          {"receiveImageInClass", 1},
+                                                          {"updateTranslateInClass", 1},
+                                                          {"updateTranslateStatusInClass", 1},
+                                                          {"updateTransferReady", 1},
+                                                          {"updateTransferProcess", 1},
+                                                          {"updateTransferStatus", 2},
+                                                          {"recallChatMsg", 1},
+                                                          {"deleteChatMsg", 1},
+                                                          {"recoverChatMsg", 1},
+                                                          {"msgSendTimeout", 1},
+                                                          {"msgSendSuccess", 1},
+                                                          {"receiveCourseClass", 1},
+                                                          {"replyChatInClassMsgList", 1},
+                                                          {"pulledAllMsg", 1},
+                                                          {"getChatInClassMsgListError", 1},
+                                                          {"updateTrackSignal", 1}}));
+    EXPECT_EQ(names(meta, QMetaMethod::Slot), repeated({{"sendTextMsgInClass", 2},
+                                                        {"sendTextMsgInDoubleTeacherClass", 2},
+                                                        {"sendImageInClass", 6},
+                                                        {"recallChatInClassMsg", 2},
+                                                        {"hideShowChatInClassMsg", 3},
+                                                        {"resendChatInClassMsg", 1},
+                                                        {"resendMsgInDoubleTeacherClass", 2},
+                                                        {"translateMessageInClass", 1},
+                                                        {"setTranslateMessageStatusInClass", 1},
+                                                        {"requestCourseClass", 1},
+                                                        {"clearAllChatInClassMsg", 2},
+                                                        {"clearNotAllChatInClassMsg", 1},
+                                                        {"resetSlaveClass", 1},
+                                                        {"getSlaveClass", 1},
+                                                        {"getAllChatInClassImageMsg", 1},
+                                                        {"updateChatInClassMsg", 3},
+                                                        {"updateChatInClassMsgOpInfo", 1},
+                                                        {"updateChatInClassMsgStatus", 1},
+                                                        {"getChatImageFolder", 1},
+                                                        {"getChatImageTinyFolder", 1},
+                                                        {"getChatImageFile", 1},
+                                                        {"getChatImageThumbnail", 1},
+                                                        {"getCurMsgIdInClass", 1},
+                                                        {"imageDownload", 1},
+                                                        {"hasFileTransferTask", 1},
+                                                        {"resendEmoteMsgInClass", 3},
+                                                        {"resendCloudFile", 3},
+                                                        {"resendLocalFile", 3},
+                                                        {"getChatInClassMsgList", 4},
+                                                        {"updateIsGetAllMsgFlag", 1},
+                                                        {"removeImage", 1},
+                                                        {"initFileTransfer", 1},
+                                                        {"releaseFileTransfer", 1},
+                                                        {"clearAllGetMsgRequest", 1},
+                                                        {"initSlaveClassIsRequestMsgMap", 1},
+                                                        {"clearSlaveClassIsRequestMsgMap", 1},
+                                                        {"setSlaveClassIsRequestMsg", 1},
+                                                        {"getRequestedSlaveClassList", 1},
+                                                        {"requestSlaveClassList", 1},
+                                                        {"enabledMsgFilter", 2},
+                                                        {"addSilenceTipMsg", 1},
+                                                        {"threadFinished", 1}}));
+    const int cloudForm =
+        meta.indexOfMethod("sendImageInClass(ContactsInClassID,QUrl,qulonglong,qulonglong,uchar,"
+                           "QVector<quint64>&,QString)");
+    EXPECT_GE(cloudForm, 0);
+    EXPECT_LT(cloudForm,
+              meta.indexOfMethod("sendImageInClass(ContactsInClassID,QUrl,uchar,QVector<quint64>&,QString)"));
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal) {
+            for (const QByteArray &type : method.parameterTypes())
+                EXPECT_NE(QMetaType::type(type), QMetaType::UnknownType) << type.constData();
+        }
+    }
+
+    const auto msg = sendText("Hello");
+    settle();
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "hideShowChatInClassMsg", Qt::DirectConnection,
+                                          Q_ARG(ContactsInClassID, lesson),
+                                          Q_ARG(ChatInClassMessagePtr, msg)));
+    QVector<quint64> slaves{0, 21};
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "resendMsgInDoubleTeacherClass", Qt::DirectConnection,
+                                          Q_ARG(ChatInClassMessagePtr, msg),
+                                          QGenericArgument("QVector<quint64>&", &slaves)));
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
+
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(engine, "enabledMsgFilter", Qt::DirectConnection, Q_ARG(bool, true)));
+    classes.say(lesson, student, "Filtered out");
+    settle();
+    EXPECT_EQ(stored().size(), 1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "clearAllChatInClassMsg", Qt::DirectConnection));
+    QList<ContactsInClassID> shown;
+    engine->getSlaveClass(shown);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(InClassEngine, TheCourseNamesTheSenderAndItsMembersPassTheHistoryFilter)
+{
+    const ClusterID course = Sandbox::Sandbox::addGroup(lesson.courseId());
+    Sandbox::Sandbox::changeCluster(
+        course, [](ClusterInfo::Fields &fields) { fields.members.at(0).nickname = "Ms Ada"; });
+    sendText("Hello");
+    ASSERT_TRUE(engine->sendImageInClass(lesson, picture(), 0, noSlaves, "") == 1);
+    EXPECT_EQ(stored().last()->senderName(), "Ms Ada");
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(0).option,
+                testing::HasSubstr(R"("strTalker":"Ms Ada")"));
+    EXPECT_EQ(log.count("clusterNikeName: \"Ms Ada\""), 1);
+
+    engine->clearAllChatInClassMsg();
+    classes.remember(otherLesson, student, "A member");
+    classes.remember(otherLesson, stranger, "A stranger");
+    engine->enabledMsgFilter(true, otherLesson);
+    auto [page, skipped] = newestPage(otherLesson);
+    ASSERT_EQ(page.size(), 1);
+    EXPECT_EQ(page[0]->senderUid(), student);
+    EXPECT_EQ(skipped, 1);
+
+    // Without the course's cluster nobody can be told apart.
+    engine->enabledMsgFilter(true, ContactsInClassID(otherLesson.id(), 0, 77, 999));
+    std::tie(page, skipped) = newestPage(otherLesson);
+    EXPECT_EQ(page.size(), 2);
+    EXPECT_EQ(skipped, 0);
+}
+
+TEST_F(InClassEngine, ACloudDiskImageGoesStraightToTheClassWithItsThumbnail)
+{
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    SignalLog tracked(engine, &Engine::updateTrackSignal);
+    const QUrl url = picture();
+    ASSERT_EQ(engine->sendImageInClass(lesson, url, 55, 1001, 0, noSlaves, "Algebra"), 0);
+    const auto msg = stored().last();
+    ASSERT_TRUE(sent.waitFor());
+
+    const QString imageId = msg->decodeFromContent("fileId").toString();
+    QFile picked(url.toLocalFile());
+    ASSERT_TRUE(picked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(0).data, picked.readAll());
+    EXPECT_TRUE(QFile::exists(engine->getChatImageThumbnail(imageId)));
+    EXPECT_FALSE(QFile::exists(engine->getChatImageFile(imageId)));
+    EXPECT_EQ(msg->decodeFromContent("shareId"), "55");
+    EXPECT_EQ(msg->decodeFromContent("shareUid"), "1001");
+    EXPECT_TRUE(msg->senderName().isEmpty());
+    EXPECT_EQ(msg->decodeFromOption("strTalker"), "Ada");
+    EXPECT_TRUE(hasStatus(msg, FileTransferStatus::UploadComplete));
+    EXPECT_EQ(tracked.last(), std::tuple(QString("图片"), QString("1001")));
+
+    // A double-teacher class keeps it under the class and in the combined list only.
+    engine->initSlaveClassIsRequestMsgMap({21});
+    engine->setSlaveClassIsRequestMsg(21, true);
+    QVector<quint64> slaves{0, 21};
+    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 3, noSlaves, "", true), -1);
+    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 3, slaves, "", true), 0);
+    ASSERT_TRUE(sent.waitFor(2));
+    EXPECT_THAT(slaves, ElementsAre(21));
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 3);
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(21));
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored({}).size(), 2);
+    EXPECT_TRUE(stored(ContactsInClassID(21)).isEmpty());
+    EXPECT_EQ(tracked.count(), 2);
+}
+
+TEST_F(InClassEngine, AnOperationFindsItsMessagesByTheirDescriptionAndRemovesOnlyWithdrawnImages)
+{
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    ASSERT_EQ(engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""), 1);
+    ASSERT_TRUE(sent.waitFor());
+    const auto image = stored().last();
+    const auto text = sendText("Hello");
+    const auto other = sendText("Other");
+    text->setMsgId("m-1");
+    const QString imageId = image->decodeFromContent("fileId").toString();
+    const QString files[] = {engine->getChatImageFile(imageId), engine->getChatImageThumbnail(imageId)};
+
+    const auto describe = [&](int key) {
+        engine->updateChatInClassMsg(key, "", student, image->senderUid(), image->time(),
+                                     image->originalMsg());
+    };
+    describe(7);
+    EXPECT_EQ(image->operateUid(), student);
+    EXPECT_FALSE(image->isDeleted() || image->isUndone());
+    EXPECT_TRUE(QFile::exists(files[0]) && QFile::exists(files[1]));
+    describe(101);
+    EXPECT_TRUE(image->isDeleted());
+    EXPECT_FALSE(QFile::exists(files[0]) || QFile::exists(files[1]));
+
+    engine->updateChatInClassMsg(100, "m-1", student, 0, 0, "");
+    EXPECT_TRUE(text->isUndone());
+    EXPECT_FALSE(other->isUndone());
+    EXPECT_EQ(text->operateUid(), student);
+}
+
+TEST_F(InClassEngine, AnUploadThatEndsAfterReleaseReachesNoEngine)
+{
+    namespace Path = Sandbox::WebPath;
+    sandbox.web().staySilent(Path::objectUpload);
+    ASSERT_EQ(engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""), 1);
+    ASSERT_TRUE(waitUntil([&] { return sandbox.web().requests(Path::objectUpload).size() == 1; }));
+    Engine::release();
+    sandbox.web().restore(Path::objectUpload);
+
+    engine = Engine::instance();
+    engine->initFileTransfer();
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    ASSERT_EQ(engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""), 1);
+    ASSERT_TRUE(sent.waitFor());
+    EXPECT_EQ(sandbox.web().requests(Path::imUploadFile).size(), 1u);
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(InClassEngine, ADoubleTeacherClassTalksWithItsSlaveClassesEndToEnd)
+{
+    classes.addSlaveClass(lesson.id(), north, "North");
+    classes.addSlaveClass(lesson.id(), south, "South");
+    QList<ContactsInClassID> shown{lesson};
+    QObject view;
+    engine->requestSlaveClassList(77, 500, lesson.id())
+        .then(&view, [&](const QList<QPair<ContactsInClassID, QString>> &slaves) {
+            for (const auto &slave : slaves)
+                shown << slave.first;
+        });
+    ASSERT_TRUE(waitUntil([&] { return shown.size() == 3; }));
+    EXPECT_THAT(shown, ElementsAre(lesson, north, south));
+    Messages none;
+    engine->resetSlaveClass(shown, none, -1, 0);
+    engine->initSlaveClassIsRequestMsgMap({0, north.id(), south.id()});
+    for (const quint64 id : {0, 21, 22})
+        engine->setSlaveClassIsRequestMsg(id, true);
+
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    SignalLog received(engine, &Engine::receiveMsgInClass);
+    QVector<quint64> slaves{0, north.id(), south.id()};
+    ASSERT_EQ(engine->sendTextMsgInDoubleTeacherClass(lesson, now(), "Hello all", "", 1, slaves), 0);
+    ASSERT_TRUE(sent.waitFor());
+    const auto [msg, localId, mainId] = sent.last();
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(0).slaveClassIds, ElementsAre(21, 22));
+    for (const ContactsInClassID &id : {ContactsInClassID(21), ContactsInClassID(22), ContactsInClassID()}) {
+        ASSERT_EQ(stored(id).size(), 1);
+        EXPECT_EQ(stored(id)[0]->mainId(), mainId);
+        EXPECT_EQ(stored(id)[0]->sendStatus(), InClassSendStatus::Sent);
+    }
+
+    // The slave classes' own histories hold it, and their students are heard.
+    const auto [page, skipped] = newestPage(south);
+    ASSERT_EQ(page.size(), 1);
+    EXPECT_EQ(page[0]->senderUid(), Sandbox::Sandbox::ownUid);
+    EXPECT_EQ(page[0]->decodeFromContent("content"), "Hello all");
+    engine->resetSlaveClass(shown, none, -1, 0);
+    classes.say(north, student, "From the north");
+    ASSERT_TRUE(waitUntil(
+        [&] { return received.count() > 0 && std::get<0>(received.last()).back()->receiver() == north; }));
+
+    SignalLog recalled(engine, &Engine::recallChatMsg);
+    QVector<quint64> recallTo{0, 21};
+    engine->recallChatInClassMsg(lesson, msg, 1, recallTo);
+    ASSERT_TRUE(recalled.waitFor());
+    EXPECT_EQ(std::get<0>(recalled.last()), msg);
+    EXPECT_THAT(server.requests<RecallChatInClass>().at(0).slaveClassIds, ElementsAre(0, 21));
+
+    // An image goes up, is shared, and then reaches the slave classes with its thumbnail.
+    QVector<quint64> imageTo{0, north.id()};
+    ASSERT_EQ(engine->sendImageInClass(lesson, picture(), 1, imageTo, "", true), 1);
+    ASSERT_TRUE(sent.waitFor(2));
+    const auto image = server.requests<ReadableChatInClass>().back();
+    EXPECT_THAT(image.slaveClassIds, ElementsAre(21));
+    EXPECT_FALSE(image.data.isEmpty());
+    EXPECT_EQ(stored(ContactsInClassID(21)).last()->type(), MessageType::Image);
+    EXPECT_EQ(stored(ContactsInClassID(21)).last()->sendStatus(), InClassSendStatus::Sent);
+    EXPECT_EQ(stored({}).last()->receiver(), ContactsInClassID(21));
 }
 
 } // namespace
