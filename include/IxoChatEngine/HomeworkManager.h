@@ -11,7 +11,7 @@
 
 class IxoNetworkResult;
 namespace SystemMessage {
-class Inform;
+struct Inform;
 }
 
 /// Serves a teacher's count of unread homework for each course. Once the homework side is synced, it also

@@ -9,7 +9,7 @@
 
 class ListenAble;
 namespace SystemMessage {
-class Inform;
+struct Inform;
 }
 
 /// Publishes the study-activity notices that the server pushes, and asks for a school's information again

@@ -111,6 +111,8 @@ TEST_F(CachedManagers, TheUnknownMessagePassIsDueOncePerUserAndVersion)
     OneRun<UnknownMessageManager> first;
     EXPECT_FALSE(first.isCurrentVersionLoaded());
     first.setCurrentVersionLoaded();
+    EXPECT_EQ(bytesOf("UnknownMessage.data").toHex(), "0100000000000000e903000000000000"
+                                                      "0300000000000000312e30");
 
     OneRun<UnknownMessageManager> second;
     EXPECT_TRUE(second.isCurrentVersionLoaded());
@@ -130,6 +132,7 @@ TEST_F(CachedManagers, TheFraudTipSurvivesARefusalAndARestart)
     manager.requestFraudComplaintText();
     ASSERT_TRUE(waitUntil([&] { return manager.getFraudComplaintText() == "当心"; }));
     EXPECT_EQ(sandbox.web().requests(path).at(0).number("UID"), ownUid);
+    EXPECT_EQ(bytesOf("FraudComplaintText.data"), QByteArray::fromHex("0600000000000000") + "当心");
 
     sandbox.web().refuse(path, 5);
     manager.requestFraudComplaintText();
