@@ -5,6 +5,7 @@
 #include "TeachingTest.h"
 #include "harness/Samples.h"
 #include "platform/base/IxoBaseUtils.h"
+#include "teaching/SurveyCalendar.h"
 #include "teaching/UnknownMessageManager.h"
 #include "transfer/ChatImageFiles.h"
 
@@ -237,6 +238,17 @@ TEST_F(Survey, IsOfferedOnceAMonthAndStaysWithdrawnUntilTheNext)
     second.check();
     ASSERT_EQ(second.unreadCount(), 1);
     EXPECT_EQ(second.session()->msgTime(), evening({2027, 1, 7}));
+}
+
+TEST_F(Survey, TheLocalClockDecidesWhenAskedTo)
+{
+    IxoSettings::instance()->setSetting("Questionnaires/useSysTime", true);
+    setDate({2030, 6, 20});
+    OneRun<SurveyManager> manager;
+    manager.check();
+    ASSERT_TRUE(manager.session());
+    EXPECT_EQ(manager.session()->msgTime(),
+              IxoChatEngine::latestSurveyMoment(QDateTime::currentDateTime()).toSecsSinceEpoch());
 }
 
 TEST_F(Survey, IsNotOfferedInAnotherLanguageOrWhenSwitchedOff)

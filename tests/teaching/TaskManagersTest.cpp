@@ -165,6 +165,13 @@ TEST_F(Tasks, SyncCompletesOnceBothSidesHaveReported)
     EXPECT_EQ(complete.count(), 0);
     tasks()->sync(TaskSyncManager::SyncHomework);
     EXPECT_EQ(std::get<0>(complete.last()), (Ids{2, 1}));
+    tasks()->sync(TaskSyncManager::SyncExam);
+    EXPECT_EQ(complete.count(), 2);
+
+    tasks()->sync(TaskSyncManager::SyncType(4));
+    tasks()->sync(TaskSyncManager::SyncExam);
+    EXPECT_FALSE(tasks()->isSynced());
+    EXPECT_EQ(complete.count(), 2);
 }
 
 TEST_F(Tasks, ChangedSnapshotsAreRequestedUnlessAnInformJustBroughtTheNews)
@@ -183,12 +190,16 @@ TEST_F(Tasks, ChangedSnapshotsAreRequestedUnlessAnInformJustBroughtTheNews)
 
     SignalLog examRequests(tasks(), &TaskSyncManager::requestExam);
     SignalLog homeworkRequests(tasks(), &TaskSyncManager::requestHomework);
+    std::string order;
+    QObject::connect(tasks(), &TaskSyncManager::requestHomework, [&] { order += 'h'; });
+    QObject::connect(tasks(), &TaskSyncManager::requestExam, [&] { order += 'e'; });
     MapTaskSnapshot changed;
     for (const quint64 id : {1, 2, 3, 4})
         changed[course(id)] = {2, 1, R"({"h":0,"e":6})"};
     tasks()->onUpdateTaskSnapshot(changed);
     EXPECT_EQ(std::get<0>(examRequests.last()), (Clusters{course(1), course(4)}));
     EXPECT_EQ(std::get<0>(homeworkRequests.last()), (Clusters{course(1), course(2)}));
+    EXPECT_EQ(order, "he");
     EXPECT_EQ(exams(), (Counts{{1, 6}, {2, 6}, {4, 6}}));
 
     IxoTime::setOffset(1h);
@@ -252,6 +263,13 @@ TEST_F(Tasks, TheTeachersUnreadCountIsFetchedAndKeptUntilTheContactsSync)
     Q_EMIT ContactsEngine::instance()->syncSnapshotComplete();
     drain(manager);
     EXPECT_EQ(manager->requestTeacherHwUnread(5, false), 0);
+
+    SignalLog deleted(manager, &HomeworkManager::updateHomeworks);
+    const int fetched = updated.count();
+    deleteClusters(manager, {course(6), course(5)});
+    ASSERT_EQ(updated.count(), fetched + 1);
+    EXPECT_EQ(std::get<0>(updated.last()), 5U) << "the teacher is told to ask again";
+    EXPECT_EQ(deleted.count(), 0) << "neither had a count";
 }
 
 TEST_F(Tasks, StudyNoticesArePublishedWithTheirSenderAndSchoolChangesAreFetched)
