@@ -179,10 +179,16 @@ void ContactsEngine::applyClusterEvent(const std::vector<quint64> &uids, const C
 }
 
 void ContactsEngine::decodeSessionMessage(quint32 command, quint32 length, const char *body,
-                                          const SessionPtr &session, bool /*isRetry*/)
+                                          const SessionPtr &session, bool isRetry)
+{
+    decodeSessionMessage(command, QByteArray(body, int(length)), *session, isRetry);
+}
+
+void ContactsEngine::decodeSessionMessage(quint32 command, const QByteArray &body, Session &session,
+                                          bool /*isRetry*/)
 {
     if (const auto decode = m_backend.get().decodePreview)
-        decode(command, QByteArray(body, int(length)), *session);
+        decode(command, body, session);
 }
 
 bool ContactsEngine::getTopMessage(const ClusterID &id, quint64 &messageId, quint64 &operatorUid,

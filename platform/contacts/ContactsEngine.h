@@ -80,6 +80,8 @@ public:
     void applyClusterEvent(const std::vector<quint64> &uids, const ChatMsgPtr &event);
     void decodeSessionMessage(quint32 command, quint32 length, const char *body, const SessionPtr &session,
                               bool isRetry);
+    /// The same for a session that the caller holds under its own lock.
+    void decodeSessionMessage(quint32 command, const QByteArray &body, Session &session, bool isRetry);
 
     /// False when no message is known to be pinned. \a isShown is false once the user closed the pin.
     bool getTopMessage(const ClusterID &id, quint64 &messageId, quint64 &operatorUid, bool &isShown) const;

@@ -14,14 +14,9 @@
 namespace IxoChatEngine {
 
 ChatEngineImpl::ChatEngineImpl()
-    // UNBUILT: findClusterMemberInfo belongs here.
-    : m_viewer([](const ClusterID &id, quint64 uid) {
-          const ClusterInfoPtr info = ContactsEngine::instance()->getClusterInfo(id);
-          return info ? info->getMember(uid) : nullptr;
-      }),
-      // UNBUILT: requestSpecificChatMsgs belongs here.
-      m_latestMessages(this, m_store, [](const ClusterID &, const std::vector<quint64> &) {
-          return ixo_async::Future<void>();
+    : m_viewer([this](const ClusterID &id, quint64 uid) { return m_members.findClusterMemberInfo(id, uid); }),
+      m_latestMessages(this, m_store, [this](const ClusterID &id, const std::vector<quint64> &msgIDs) {
+          return m_incoming.fetch.requestSpecificChatMsgs(id, msgIDs);
       })
 {
     connect(&m_timerA, &QTimer::timeout, this, &ChatEngineImpl::onSweepTick);
@@ -42,6 +37,7 @@ void ChatEngineImpl::start()
 {
     m_outgoing.subscribe(this);
     m_media.completion.connectToWebProxy(this);
+    m_incoming.subscribe(this);
     m_classQueries.subscribe();
     m_sessionSync.connectToContacts();
     relayQuestionnaire();
@@ -82,6 +78,7 @@ void ChatEngineImpl::onSweepTick()
 void ChatEngineImpl::onWaitThreadWorker()
 {
     m_outgoing.acks.failOverdueSends();
+    m_incoming.events.dropOverdueRemovals();
 }
 
 void ChatEngineImpl::onForwardTick()

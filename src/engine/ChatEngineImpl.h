@@ -2,6 +2,8 @@
 
 #include "IxoChatEngine/ChatEngine.h"
 #include "media/Media.h"
+#include "messaging/Incoming.h"
+#include "messaging/MemberLookup.h"
 #include "messaging/Outgoing.h"
 #include "messaging/ReportViewer.h"
 #include "sessions/AssistantEvaluations.h"
@@ -34,6 +36,7 @@ public:
     void stop();
 
     DataStore &store() { return m_store; }
+    Incoming &incoming() { return m_incoming; }
 
     void init() override;
     void request() override;
@@ -213,6 +216,16 @@ public Q_SLOTS:
     QString makeExamSaveUrl();
     /// Copies the picture at \a url, unless \a onlyThumbnail, and writes its thumbnail.
     bool generateChatImage(const QString &imageId, const QUrl &url, bool onlyThumbnail = false);
+    /// Stores a received message and brings it before the user. Engine thread.
+    void processOnlineMessage(IxoEngine::ChatMsgPtr msg);
+    /// Stores one fragment of a history page; after its last, the open chat hears of the page. Engine thread.
+    void processHistoryMessage(IxoEngine::ClusterID id, std::vector<IxoEngine::ChatMsgPtr> msgs,
+                               bool hasSecondLevelMsg, uint finalMatchType, uint fragmentIndex,
+                               uint fragmentNum, qulonglong localMsgId, uchar expectedMsgNum, bool isForward,
+                               bool isIncludeTarget, uint key);
+    /// Fetches messages by id; the future is settled once the first answer is stored. Any thread.
+    ixo_async::Future<void> requestSpecificChatMsgs(IxoEngine::ClusterID clusterId,
+                                                    std::vector<quint64> &specificMsgIds);
 
 private Q_SLOTS:
     /// The send time-out sweep, which timer A drives.
@@ -233,9 +246,11 @@ private:
     DataStore m_store;
     HeldCommands m_held;
     LifetimeGuard m_guard{this};
+    MemberLookup m_members{*this, m_guard};
     ReportViewer m_viewer;
     Outgoing m_outgoing{*this, m_store, m_held, m_guard, m_viewer};
     Media m_media{*this, this, m_store, m_outgoing, m_guard};
+    Incoming m_incoming{*this, m_store, m_outgoing.publisher, m_members, m_viewer};
 
     ChatOpener m_chatOpener{*this, m_store};
     SessionList m_sessionList{*this, m_store, m_viewer};

@@ -5,17 +5,6 @@
 
 namespace IxoChatEngine {
 
-namespace {
-
-template <typename Handler, typename Message>
-void routeTo(QObject *engine, Handler &handler, void (Handler::*handle)(const Message &))
-{
-    listen<Message>(
-        engine, [&handler, handle](const std::shared_ptr<Message> &message) { (handler.*handle)(*message); });
-}
-
-} // namespace
-
 Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
                    const ReportViewer &viewer)
     : publisher(engine, store),

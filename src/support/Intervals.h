@@ -21,6 +21,8 @@ struct Intervals
 
     /// How long a member lookup blocks for the contacts engine's answer.
     Duration memberLookup{5'000};
+    /// How long a cluster's members are not asked for again when the viewer of a report is looked up.
+    Duration memberRequestPause{30'000};
     /// How long a member's removal waits for the re-adding that cancels it.
     Duration heldEvent{5'000};
 

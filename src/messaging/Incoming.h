@@ -1,0 +1,33 @@
+#pragma once
+
+#include "messaging/AwaitingQuotes.h"
+#include "messaging/ClusterEvents.h"
+#include "messaging/HistoryPager.h"
+#include "messaging/MessageDecoder.h"
+#include "messaging/OnlineReceiver.h"
+#include "messaging/SensitiveWarnings.h"
+#include "messaging/SpecificMessages.h"
+#include "messaging/UnknownMessages.h"
+
+namespace IxoChatEngine {
+
+/// The collaborators behind what others send and the server keeps, wired to one another.
+struct Incoming
+{
+    Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members,
+             const ReportViewer &viewer);
+
+    /// Listens to the server and the contacts engine, with \a engine as the receiver.
+    void subscribe(QObject *engine);
+
+    ClusterEvents events;
+    MessageDecoder decoder;
+    SpecificMessages fetch;
+    AwaitingQuotes awaiting;
+    OnlineReceiver receiver;
+    SensitiveWarnings sensitive;
+    HistoryPager history;
+    UnknownMessages unknown;
+};
+
+} // namespace IxoChatEngine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/common/ChatMsg.h"
+#include "platform/serverproxy/GroupChatMessages.h"
+#include "support/Namespaces.h"
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class AwaitingQuotes;
+class DataStore;
+class MessageDecoder;
+class MessagePublisher;
+class ReportViewer;
+class SpecificMessages;
+
+/// Takes in the messages that others send while the user is online. Engine thread.
+class OnlineReceiver
+{
+public:
+    OnlineReceiver(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
+                   SpecificMessages &fetch, AwaitingQuotes &awaiting, const ReportViewer &viewer);
+
+    void onChatInGroup(const ChatInGroup::Response &response);
+    void onRichTextChatMsg(const RichTextChatMsg::Response &response);
+    void onChatEmoteInGroup(const ChatEmoteInGroup::Response &response);
+
+    /// Stores \a msg and brings it before the user.
+    void processOnlineMessage(const ChatMsgPtr &msg);
+
+private:
+    /// Processes \a msg once the message that it quotes is stored, or the fetch has been given up.
+    void processAfterQuote(const ChatMsgPtr &msg);
+
+    ChatEngine &m_engine;
+    DataStore &m_store;
+    MessagePublisher &m_publisher;
+    MessageDecoder &m_decoder;
+    SpecificMessages &m_fetch;
+    AwaitingQuotes &m_awaiting;
+    const ReportViewer &m_viewer;
+};
+
+} // namespace IxoChatEngine

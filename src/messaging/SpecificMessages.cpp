@@ -1,0 +1,104 @@
+#include "messaging/SpecificMessages.h"
+
+#include "messaging/MessageDecoder.h"
+#include "messaging/MessagePublisher.h"
+#include "messaging/ReportViewer.h"
+#include "messaging/SensitiveWarnings.h"
+#include "messaging/ServerMessages.h"
+#include "messaging/UnknownMessages.h"
+#include "store/DataStore.h"
+#include "support/Logging.h"
+
+namespace IxoChatEngine {
+
+ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record)
+{
+    auto msg = std::make_shared<ChatMsg>();
+    msg->setClusterID(id);
+    msg->setSentStatus(SentStatus::Sent);
+    msg->setMsgID(record.msgID);
+    msg->setTalkerUID(record.talker);
+    msg->setTime(quint32(record.time));
+    return msg;
+}
+
+SpecificMessages::SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
+                                   const ReportViewer &viewer)
+    : m_store(store),
+      m_publisher(publisher),
+      m_decoder(decoder),
+      m_viewer(viewer)
+{
+}
+
+ixo_async::Future<void> SpecificMessages::requestSpecificChatMsgs(const ClusterID &id,
+                                                                  const std::vector<quint64> &specificMsgIds)
+{
+    const ixo_async::Promise<void> promise;
+    const GetBatchSpecificChatMessage request(id.id(), quint16(id.type()), specificMsgIds);
+    // Registered before it leaves: the answer may come at once.
+    m_specificMsgPromises.with([&](auto &promises) { promises.emplace(request.GetSequence(), promise); });
+    request.send();
+    return promise.getFuture();
+}
+
+void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMessage::Response &response)
+{
+    if (response.GetResponseCode() != ResponseCode::Success) {
+        qCWarning(lcMessaging) << "response fault: " << response.GetResponseCode() << response.GetClusterID();
+        completeSpecificChatMsgRequest(response.GetSequence());
+        return;
+    }
+
+    const ClusterID id = clusterOf(response);
+    qCInfo(lcMessaging) << "reponse:  "
+                        << " " << response.GetFragmentIndex() << " " << response.GetFragmentNum() << " "
+                        << id.toString() << " " << m_store.getChatWithId().toString();
+
+    std::vector<ChatMsgPtr> msgs;
+    std::vector<UnknownMsgRecord> records;
+    for (const MessageRecord &record : response.GetSuccessMsgList()) {
+        ChatMsgPtr msg = messageOfRecord(id, record);
+        m_decoder.deserializeMsgData(id, record.command, record.body, msg);
+        if (!msg)
+            continue;
+        m_viewer.adjustMsgTypeForViewer(msg);
+        if (!isIgnoredReportType(msg->type()))
+            m_publisher.announceUpdate(m_store.updateSessionLastMsg(msg));
+
+        if (msg->type() == ChatMsgType::SensitiveWarning) {
+            const SensitiveInfo info = readSensitiveInfo(*msg);
+            if (info.form == SensitiveInfo::Form::Missing)
+                continue;
+            if (info.form == SensitiveInfo::Form::WithoutWords) {
+                qCInfo(lcMessaging) << "json format error";
+                continue;
+            }
+        }
+        msgs.push_back(msg);
+        if (msg->type() == ChatMsgType::Unknown)
+            records.push_back(makeUnknownRecord(*msg, ChatMsgType::Unknown, UnknownMsgRecord::Source::Record,
+                                                record.command, record.body));
+    }
+    if (!records.empty())
+        m_store.saveUnknownMsgs(records);
+    m_store.saveChatMsgs(msgs);
+    completeSpecificChatMsgRequest(response.GetSequence());
+}
+
+void SpecificMessages::completeSpecificChatMsgRequest(quint32 sequence)
+{
+    const std::optional<ixo_async::Promise<void>> promise =
+        m_specificMsgPromises.with([sequence](auto &promises) -> std::optional<ixo_async::Promise<void>> {
+            const auto found = promises.find(sequence);
+            if (found == promises.end())
+                return std::nullopt;
+            ixo_async::Promise<void> taken = found->second;
+            promises.erase(found);
+            return taken;
+        });
+    if (promise)
+        promise->setValue();
+}
+
+} // namespace IxoChatEngine

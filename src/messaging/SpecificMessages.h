@@ -1,0 +1,48 @@
+#pragma once
+
+#include "async/Future.h"
+#include "platform/base/Locked.h"
+#include "platform/common/ChatMsg.h"
+#include "platform/serverproxy/GroupChatMessages.h"
+#include "support/Namespaces.h"
+
+#include <map>
+
+namespace IxoEngine {
+class ChatEngine;
+}
+
+namespace IxoChatEngine {
+
+class DataStore;
+class MessageDecoder;
+class MessagePublisher;
+class ReportViewer;
+
+/// A message made from a record's envelope, for the decoder to complete.
+ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record);
+
+/// Fetches messages by id, for the work that needs them stored first. Any thread.
+class SpecificMessages
+{
+public:
+    SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
+                     const ReportViewer &viewer);
+
+    /// Settled once the first answer has been stored, also when the server refused; never without an answer.
+    ixo_async::Future<void> requestSpecificChatMsgs(const ClusterID &id,
+                                                    const std::vector<quint64> &specificMsgIds);
+    /// Engine thread.
+    void onResponseSpecificChatMsgs(const GetBatchSpecificChatMessage::Response &response);
+
+private:
+    void completeSpecificChatMsgRequest(quint32 sequence);
+
+    DataStore &m_store;
+    MessagePublisher &m_publisher;
+    MessageDecoder &m_decoder;
+    const ReportViewer &m_viewer;
+    IxoBase::Locked<std::map<quint32, ixo_async::Promise<void>>> m_specificMsgPromises;
+};
+
+} // namespace IxoChatEngine
