@@ -21,14 +21,16 @@
 namespace IxoEngine::Database {
 namespace {
 
-// The columns after "flags" follow from the others and are there for the queries.
+// The columns after "flags" follow from the others and are there for the queries. The rows are kept in the
+// order of their conversations, so that a page of history lies on a few neighbouring pages of the file
+// however long the other conversations are.
 constexpr char messageSchema[] = R"(
     CREATE TABLE IF NOT EXISTS messages (
-        local_id INTEGER PRIMARY KEY, cluster_id INTEGER, cluster_type INTEGER, position INTEGER, pending INTEGER,
-        quote_id INTEGER, talker_uid INTEGER, talker TEXT, content TEXT, extra TEXT, push_content TEXT,
-        mentions BLOB, time INTEGER, type INTEGER, sent_status INTEGER, is_removed INTEGER, flags INTEGER,
-        is_shown INTEGER, is_unread INTEGER, is_mention INTEGER, notice_id INTEGER);
-    CREATE UNIQUE INDEX IF NOT EXISTS messages_in_order ON messages (cluster_id, cluster_type, position, pending);
+        local_id INTEGER NOT NULL UNIQUE, cluster_id INTEGER, cluster_type INTEGER, position INTEGER,
+        pending INTEGER, quote_id INTEGER, talker_uid INTEGER, talker TEXT, content TEXT, extra TEXT,
+        push_content TEXT, mentions BLOB, time INTEGER, type INTEGER, sent_status INTEGER, is_removed INTEGER,
+        flags INTEGER, is_shown INTEGER, is_unread INTEGER, is_mention INTEGER, notice_id INTEGER,
+        PRIMARY KEY (cluster_id, cluster_type, position, pending)) WITHOUT ROWID;
     CREATE INDEX IF NOT EXISTS messages_mentioning ON messages (cluster_id, cluster_type, position)
         WHERE is_mention = 1;
     CREATE INDEX IF NOT EXISTS messages_by_notice ON messages (cluster_id, cluster_type, notice_id)
