@@ -18,8 +18,8 @@ void ListenHandle::unsubscribe() const
 
 void endSubscriptions(QObject *receiver)
 {
-    const QObjectList children = receiver->children();
-    for (QObject *child : children)
+    // Over a copy: each deletion takes a child out of the list.
+    for (QObject *child : QObjectList(receiver->children()))
         delete dynamic_cast<listen_detail::ListenerSubscription *>(child);
 }
 
