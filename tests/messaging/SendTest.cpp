@@ -186,7 +186,7 @@ TEST_F(Send, LocalVideoKeepsItsLength)
 {
     const LogCapture log;
     for (const auto &[content, extra] :
-         {std::pair{R"({"sourceType":0,"videoLength":42})", "{}"},
+         {std::pair{R"({"shareId":31,"sourceType":0,"videoLength":42})", "{}"},
           std::pair{R"({"sourceType":0,"videoLength":0})", R"({"duration":42})"}}) {
         ChatMsgPtr video = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
         video->setType(ChatMsgType::File);
@@ -196,8 +196,23 @@ TEST_F(Send, LocalVideoKeepsItsLength)
         EXPECT_EQ(video->decodeFromContent("videoLength", 0).toInt(), 42) << extra;
     }
     EXPECT_EQ(log.count("thumbnail len: "), 2);
-    EXPECT_TRUE(
+    ASSERT_TRUE(
         waitUntil([&] { return sandbox.web().requests(Sandbox::WebPath::uploadFileMsg).size() == 2; }));
+
+    // The two reports may arrive in either order.
+    auto reports = sandbox.web().requests(Sandbox::WebPath::uploadFileMsg);
+    std::sort(reports.begin(), reports.end(),
+              [](const auto &a, const auto &b) { return a.number("shareId") > b.number("shareId"); });
+    const auto report = reports.at(0);
+    EXPECT_EQ(report.contentType.section(';', 0, 0), "multipart/form-data");
+    EXPECT_EQ(report.number("UID"), Sandbox::Sandbox::ownUid);
+    EXPECT_EQ(report.number("clusterID"), group.id());
+    EXPECT_EQ(report.value("clusterType"), "0");
+    EXPECT_NE(report.number("msgID"), 0u);
+    EXPECT_EQ(report.number("shareId"), 31u);
+    EXPECT_EQ(report.value("targetId"), "0");
+    EXPECT_TRUE(report.params.contains("option") && report.value("option").isEmpty());
+    EXPECT_TRUE(report.params.contains("localIp"));
 }
 
 TEST_F(Send, AHiddenReportTouchesNoSession)
