@@ -62,9 +62,12 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
 
     createSingleChats({check.partnerUid}, [this, msg, start = std::move(start),
                                            fail = std::move(fail)](const std::vector<ClusterID> &created) {
-        if (!created.empty())
+        // The message goes out once for each chat that the contacts engine reports and knows.
+        for (size_t i = 0; i < created.size(); ++i)
             start();
-        else if (fail)
+        if (!created.empty())
+            return;
+        if (fail)
             fail();
         else
             failSend(msg);

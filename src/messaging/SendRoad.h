@@ -40,8 +40,8 @@ public:
              SequenceForwardTool &forwarder, const LifetimeGuard &guard);
 
     /// Takes a published message down the road of \a check. Failed: the tip, and Refused. Direct: the result
-    /// of \a start. Create first: Accepted, and later on the engine thread \a start, whose result nobody
-    /// sees, or \a fail when no chat came of it.
+    /// of \a start. Create first: Accepted, and later on the engine thread \a start once for each chat that
+    /// came of it, whose result nobody sees, or \a fail when none did.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
     /// The same for a stored message, which is re-stamped first.
     int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
