@@ -1,0 +1,194 @@
+#include "MediaTest.h"
+
+#include "platform/base/IxoTrack.h"
+#include "platform/contacts/SchoolChartManager.h"
+#include "platform/serverproxy/GroupChatRequests.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+
+using namespace IxoEngine;
+using namespace Testing;
+
+namespace {
+
+using ShareAndSave = MediaTest;
+
+QByteArray jpegBytes(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "jpg");
+    return bytes;
+}
+
+void leave(const ClusterID &id)
+{
+    Sandbox::Sandbox::changeCluster(id, [](auto &cluster) {
+        std::erase_if(cluster.members,
+                      [](const auto &member) { return member.id == Sandbox::Sandbox::ownUid; });
+    });
+}
+
+} // namespace
+
+TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    const quint64 fileId = web().disk().addFile("unit 3", "tasks");
+
+    ASSERT_EQ(engine->shareHomework(group, fileId, "unit 3"), 0);
+    ASSERT_EQ(engine->shareExam(group, fileId, "mid-term"), 0);
+    ASSERT_EQ(engine->shareTest(group, fileId, "quiz"), 0);
+    ASSERT_TRUE(sent.waitFor(3));
+    EXPECT_EQ(status.count(), 3) << "one for each share's end, none at its start";
+
+    const auto sharedAs = [&](int index, ChatMsgType type, int resourceType) {
+        ChatMsgPtr msg = stored(std::get<0>(shown.at(index)));
+        EXPECT_EQ(msg->type(), type);
+        EXPECT_EQ(msg->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(msg->decodeFromContent("resourceId").toString(), QString::number(fileId));
+        EXPECT_EQ(msg->decodeFromContent("resourceType").toInt(), resourceType);
+        EXPECT_EQ(msg->decodeFromContent("shareUid").toString(), QString::number(Sandbox::Sandbox::ownUid));
+        return msg;
+    };
+    ChatMsgPtr homework = sharedAs(0, ChatMsgType::Homework, 2);
+    ChatMsgPtr exam = sharedAs(1, ChatMsgType::Exam, 1);
+    ChatMsgPtr test = sharedAs(2, ChatMsgType::TestPaper, 1);
+    const auto examShare = web().requests(Sandbox::WebPath::shareExam).at(0);
+    EXPECT_EQ(examShare.value("shareType"), "1");
+    EXPECT_EQ(examShare.value("resourceId"), QString::number(fileId));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).size(), 2u);
+
+    status.clear();
+    EXPECT_EQ(engine->saveHomework(homework, 7), 0);
+    EXPECT_EQ(engine->saveExam(test, 8), 0);
+    EXPECT_EQ(engine->saveOldExam(exam, (qlonglong(1) << 32) + 1), 0);
+    ASSERT_TRUE(status.waitFor(6)) << "three starts, three ends";
+    for (const ChatMsgPtr &msg : {homework, exam, test})
+        EXPECT_TRUE(stored(msg)->decodeFromExtra("isSavedToCloud").toBool());
+    const auto saves = web().requests(Sandbox::WebPath::saveSharedFile);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves.at(0).value("messageType"), "2");
+    EXPECT_EQ(saves.at(1).value("messageType"), "1");
+    EXPECT_EQ(web().requests(Sandbox::WebPath::saveExam).at(0).value("folderId"), "1");
+
+    status.clear();
+    const QString shared = homework->decodeFromContent("shareId").toString();
+    EXPECT_EQ(engine->reSendCloudHomework(homework), 0);
+    EXPECT_EQ(status.count(), 1) << "the share started again";
+    ASSERT_TRUE(sent.waitFor(4));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), shared);
+}
+
+TEST_F(ShareAndSave, AnImageIsPassedOnAsAMessageForEachTarget)
+{
+    SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    const ClusterID second = Sandbox::Sandbox::addGroup(501);
+    const ClusterID left = Sandbox::Sandbox::addGroup(503);
+    leave(left);
+    const ClusterID employee = Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false);
+    const QByteArray thumbnail = jpegBytes({120, 90});
+    web().disk().putObject("thumbs/a.jpg", thumbnail);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+
+    const QString content = R"({"shareId":"5","shareUid":"2002","fileId":"old","fileAttr":"0"})";
+    EXPECT_EQ(
+        engine->shareImage({group, second, left, employee}, 1'700'000'000, content, "{}", "thumbs/a.jpg"), 0);
+    ASSERT_TRUE(sent.waitFor(3));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::files).size(), 1u) << "one download for every target";
+
+    const auto requests = sandbox.server().requests<ChatEmoteInGroup>();
+    ASSERT_EQ(requests.size(), 3u);
+    QSet<quint64> localIds;
+    for (const auto &request : requests) {
+        localIds.insert(request.chatSequence);
+        EXPECT_EQ(request.data, thumbnail);
+    }
+    EXPECT_EQ(localIds.size(), 3) << "every target's message is its own";
+    for (const auto &[msg, bizId, replaced] : sent.all()) {
+        EXPECT_EQ(msg->time(), 1'700'000'000u);
+        EXPECT_NE(msg->decodeFromContent("fileId").toString(), "old");
+    }
+
+    ChatMsgPtr failed;
+    ASSERT_TRUE(engine->getLastChatMsg(left, failed));
+    EXPECT_EQ(failed->type(), ChatMsgType::Event) << "the tip after the failed message";
+}
+
+TEST_F(ShareAndSave, ReleaseEndsAShareThatWaitsForItsThumbnail)
+{
+    web().staySilent(Sandbox::WebPath::files);
+    EXPECT_EQ(engine->shareImage({group}, 1'700'000'000, "{}", "{}", "thumbs/never.jpg"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !web().requests(Sandbox::WebPath::files).empty(); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    restart();
+    EXPECT_LT(clock.elapsed(), 5000);
+    web().restore(Sandbox::WebPath::files);
+}
+
+TEST_F(ShareAndSave, BatchSaveAsCopiesWhatIsHereAndDownloadsTheRest)
+{
+    SignalLog finished(engine, &ChatEngine::batchSaveAsFinished);
+    SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
+    const QString folder = own.filePath("saved");
+    QDir().mkpath(folder);
+
+    ChatMsgPtr local = receivedFile("local.txt", "elsewhere");
+    local->encodeToExtra("localPath", ownFile("local.txt", "here"));
+    const QByteArray picture = jpegBytes({40, 30});
+    ChatMsgPtr imageHere = receivedImage("img-here", picture);
+    imageHere->encodeToExtra("fileName", "photo.JPG");
+    QFile image(engine->getChatImageFile("img-here"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(picture);
+    image.close();
+    // Two unsent messages with one name: both have server id 0, and neither overwrites the other.
+    ChatMsgPtr first = receivedFile("report.final.pdf", "first", ChatMsgType::File, 0);
+    ChatMsgPtr second = receivedFile("report.final.pdf", "second", ChatMsgType::File, 0);
+    first->setMsgID(0);
+    second->setMsgID(0);
+    const std::vector<ChatMsgPtr> msgs{local,
+                                       imageHere,
+                                       first,
+                                       second,
+                                       receivedImage("img-there", picture),
+                                       receivedFile("slides.EDOC", "skipped"),
+                                       sampleMessage(group, 300),
+                                       nullptr};
+
+    engine->batchSaveAs(folder, msgs);
+    ASSERT_TRUE(finished.waitFor(1));
+    drain(engine);
+    EXPECT_EQ(finished.count(), 1);
+    const auto [multiSelectId, hasError, hasSuccess] = finished.last();
+    EXPECT_FALSE(hasError);
+    EXPECT_TRUE(hasSuccess);
+
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 5) << names.join(", ").toStdString();
+    EXPECT_EQ(bytesOf(folder + "/local.txt"), "here");
+    const QSet<QByteArray> reports{bytesOf(folder + "/report.final.pdf"), bytesOf(folder + "/report(1).pdf")};
+    EXPECT_EQ(reports, QSet<QByteArray>({"first", "second"}));
+    const QStringList images = QDir(folder).entryList({"Velisto_*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(images.size(), 2);
+    for (const QString &name : images)
+        EXPECT_EQ(bytesOf(folder + '/' + name), picture);
+    EXPECT_EQ(tracked.count(), 5);
+    EXPECT_EQ(std::get<0>(tracked.last()), "MessageOperation");
+
+    // A download that can't be done settles its item with an error.
+    ChatMsgPtr lost = receivedFile("lost.txt", "gone");
+    lost->encodeToContent("shareId", "999");
+    engine->batchSaveAs(folder, {lost});
+    ASSERT_TRUE(finished.waitFor(2));
+    EXPECT_TRUE(std::get<1>(finished.last()));
+    EXPECT_FALSE(std::get<2>(finished.last()));
+}
