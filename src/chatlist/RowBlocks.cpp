@@ -6,8 +6,35 @@
 namespace IxoChatEngine {
 namespace {
 
-constexpr int maxBlockRows = 64;
+constexpr int maxBlockRows = 32;
 constexpr int minBlockRows = maxBlockRows / 4;
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+/// Copying a session pointer increments its use count, a locked write that waits for its cache line. The
+/// counts of a session made by make_shared sit just before it: asking for all of them first lets the misses
+/// overlap.
+void prefetchUseCount(const SessionPtr &session)
+{
+    prefetch(reinterpret_cast<const char *>(session.get()) - sizeof(void *));
+}
+
+/// A bisection of a block that is not cached waits for one line after the other; asking for all of them at
+/// once costs about one wait.
+void prefetchLines(const Row *first, const Row *last)
+{
+    constexpr std::ptrdiff_t cacheLine = 64;
+    for (const char *line = reinterpret_cast<const char *>(first);
+         line < reinterpret_cast<const char *>(last); line += cacheLine)
+        prefetch(line);
+}
 
 } // namespace
 
@@ -23,16 +50,22 @@ RowBlocks::RowBlocks(std::vector<Row> rows)
         m_blocks.back().push_back(std::move(row));
         ++m_starts.back();
     }
+    m_lastKeys.resize(m_blocks.size());
+    for (int block = 0; block < int(m_blocks.size()); ++block)
+        refreshLastKey(block);
 }
 
 RowBlocks::Place RowBlocks::find(const SortKey &key) const
 {
     const auto isBefore = [&key](const Row &row) { return sessionLessThan(row.key, key); };
     // The last block takes whatever is beyond the others.
-    const auto block = std::partition_point(m_blocks.begin(), m_blocks.end() - 1,
-                                            [&](const Block &rows) { return isBefore(rows.back()); });
-    const auto row = std::partition_point(block->begin(), block->end(), isBefore);
-    return {int(block - m_blocks.begin()), int(row - block->begin())};
+    const auto last =
+        std::partition_point(m_lastKeys.begin(), m_lastKeys.end() - 1,
+                             [&key](const SortKey &lastKey) { return sessionLessThan(lastKey, key); });
+    const int block = int(last - m_lastKeys.begin());
+    const Block &rows = m_blocks[block];
+    prefetchLines(rows.data(), rows.data() + rows.size());
+    return {block, int(std::partition_point(rows.begin(), rows.end(), isBefore) - rows.begin())};
 }
 
 Sessions RowBlocks::slice(int start, int count) const
@@ -41,14 +74,25 @@ Sessions RowBlocks::slice(int start, int count) const
         return {};
 
     const int end = start + std::min(count, size() - start);
+    const auto forEachSpan = [&](const auto &step) {
+        auto block = std::upper_bound(m_starts.begin(), m_starts.end(), start) - m_starts.begin() - 1;
+        for (int index = start; index < end; index = m_starts[++block]) {
+            const Row *rows = m_blocks[block].data();
+            step(rows + (index - m_starts[block]),
+                 rows + (std::min(end, m_starts[block + 1]) - m_starts[block]));
+        }
+    };
+    // Three passes, so that the misses of each overlap: the rows, the use counts that they point to, the
+    // copies.
+    forEachSpan([](const Row *first, const Row *last) { prefetchLines(first, last); });
+    forEachSpan([](const Row *first, const Row *last) {
+        std::for_each(first, last, [](const Row &row) { prefetchUseCount(row.session); });
+    });
     Sessions sessions;
     sessions.reserve(end - start);
-    auto block = std::upper_bound(m_starts.begin(), m_starts.end(), start) - m_starts.begin() - 1;
-    for (int index = start; index < end; ++index) {
-        if (index == m_starts[block + 1])
-            ++block;
-        sessions.push_back(m_blocks[block][index - m_starts[block]].session);
-    }
+    forEachSpan([&sessions](const Row *first, const Row *last) {
+        std::transform(first, last, std::back_inserter(sessions), [](const Row &row) { return row.session; });
+    });
     return sessions;
 }
 
@@ -59,6 +103,7 @@ int RowBlocks::insert(Row row)
     Block &rows = m_blocks[place.block];
     rows.insert(rows.begin() + place.offset, std::move(row));
     shiftStartsAfter(place.block, 1);
+    refreshLastKey(place.block);
     if (rows.size() > maxBlockRows)
         split(place.block);
     return index;
@@ -70,6 +115,7 @@ SessionPtr RowBlocks::take(Place place)
     Block &rows = m_blocks[place.block];
     rows.erase(rows.begin() + place.offset);
     shiftStartsAfter(place.block, -1);
+    refreshLastKey(place.block);
     if (rows.size() < minBlockRows && m_blocks.size() > 1)
         joinWithNext(std::max(place.block - 1, 0));
     return session;
@@ -80,6 +126,12 @@ void RowBlocks::shiftStartsAfter(int block, int delta)
     std::for_each(m_starts.begin() + block + 1, m_starts.end(), [delta](int &start) { start += delta; });
 }
 
+void RowBlocks::refreshLastKey(int block)
+{
+    if (const Block &rows = m_blocks[block]; !rows.empty())
+        m_lastKeys[block] = rows.back().key;
+}
+
 void RowBlocks::split(int block)
 {
     Block &rows = m_blocks[block];
@@ -88,6 +140,8 @@ void RowBlocks::split(int block)
     rows.resize(kept);
     m_blocks.insert(m_blocks.begin() + block + 1, std::move(rest));
     m_starts.insert(m_starts.begin() + block + 1, m_starts[block] + kept);
+    m_lastKeys.insert(m_lastKeys.begin() + block + 1, m_blocks[block + 1].back().key);
+    refreshLastKey(block);
 }
 
 void RowBlocks::joinWithNext(int block)
@@ -96,6 +150,8 @@ void RowBlocks::joinWithNext(int block)
     std::move(next.begin(), next.end(), std::back_inserter(m_blocks[block]));
     m_blocks.erase(m_blocks.begin() + block + 1);
     m_starts.erase(m_starts.begin() + block + 1);
+    m_lastKeys.erase(m_lastKeys.begin() + block + 1);
+    refreshLastKey(block);
     if (m_blocks[block].size() > maxBlockRows)
         split(block);
 }

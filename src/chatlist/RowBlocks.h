@@ -47,6 +47,7 @@ private:
     using Block = std::vector<Row>;
 
     void shiftStartsAfter(int block, int delta);
+    void refreshLastKey(int block);
     void split(int block);
     void joinWithNext(int block);
 
@@ -54,6 +55,9 @@ private:
     std::vector<Block> m_blocks = std::vector<Block>(1);
     /// The index of each block's first row, and then the size.
     std::vector<int> m_starts{0, 0};
+    /// The key of each block's last row, side by side: a search then reads a few cache lines instead of one
+    /// block for each step.
+    std::vector<SortKey> m_lastKeys = std::vector<SortKey>(1);
 };
 
 } // namespace IxoChatEngine

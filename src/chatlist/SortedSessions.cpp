@@ -4,14 +4,13 @@ namespace IxoChatEngine {
 
 void SortedSessions::assign(std::vector<Row> rows)
 {
-    m_keys.clear();
-    m_keys.reserve(int(rows.size()));
+    m_keys.clear(int(rows.size()));
     std::vector<Row> distinct;
     distinct.reserve(rows.size());
     for (Row &row : rows) {
         if (contains(row.key.id))
             continue;
-        m_keys.insert(row.key.id, row.key);
+        m_keys.insert(row.key);
         distinct.push_back(std::move(row));
     }
     m_rows = RowBlocks(std::move(distinct));
@@ -19,25 +18,25 @@ void SortedSessions::assign(std::vector<Row> rows)
 
 int SortedSessions::indexOf(const ClusterID &id) const
 {
-    const auto key = m_keys.find(id);
-    return key == m_keys.end() ? -1 : m_rows.indexOf(m_rows.find(*key));
+    const SortKey *key = m_keys.find(id);
+    return key ? m_rows.indexOf(m_rows.find(*key)) : -1;
 }
 
 SessionPtr SortedSessions::findSession(const ClusterID &id) const
 {
-    const auto key = m_keys.find(id);
-    return key == m_keys.end() ? nullptr : m_rows.sessionAt(m_rows.find(*key));
+    const SortKey *key = m_keys.find(id);
+    return key ? m_rows.sessionAt(m_rows.find(*key)) : nullptr;
 }
 
 ChatListDataChange SortedSessions::place(Row row)
 {
     ChatListDataChange change{.session = row.session, .clusterId = row.key.id};
-    if (const auto key = m_keys.find(row.key.id); key != m_keys.end()) {
+    if (SortKey *key = m_keys.find(row.key.id)) {
         const auto old = m_rows.find(std::exchange(*key, row.key));
         change.fromIndex = m_rows.indexOf(old);
         m_rows.take(old);
     } else {
-        m_keys.insert(row.key.id, row.key);
+        m_keys.insert(row.key);
     }
     change.toIndex = m_rows.insert(std::move(row));
     change.totalCount = size();
@@ -50,7 +49,7 @@ ChatListDataChange SortedSessions::place(Row row)
 ChatListDataChange SortedSessions::replace(const SessionPtr &session)
 {
     const ClusterID id = session->clusterID();
-    const auto place = m_rows.find(m_keys.value(id));
+    const auto place = m_rows.find(*m_keys.find(id));
     m_rows.sessionAt(place) = session;
     const int index = m_rows.indexOf(place);
     return {ChatListDataChange::Updated, index, index, session, size(), id};

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "IxoChatEngine/ChatListData.h"
+#include "chatlist/KeyTable.h"
 #include "chatlist/RowBlocks.h"
-
-#include <QHash>
 
 namespace IxoChatEngine {
 
@@ -15,7 +14,7 @@ public:
     void assign(std::vector<Row> rows);
 
     int size() const { return m_rows.size(); }
-    bool contains(const ClusterID &id) const { return m_keys.contains(id); }
+    bool contains(const ClusterID &id) const { return m_keys.find(id); }
     /// -1 when not listed.
     int indexOf(const ClusterID &id) const;
     /// Null when not listed.
@@ -32,7 +31,7 @@ public:
 
 private:
     RowBlocks m_rows;
-    QHash<ClusterID, SortKey> m_keys;
+    KeyTable m_keys;
 };
 
 } // namespace IxoChatEngine
