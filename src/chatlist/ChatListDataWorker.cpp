@@ -109,7 +109,10 @@ ChatListDataWorker *ChatListDataWorker::instance()
                                                           Private::m_staticMutex};
     const auto create = [] { return new ChatListDataWorker; };
     return singleton.instance("ChatListDataWorker", create, [](ChatListDataWorker &worker) {
-        connect(worker.thread(), &QThread::finished, &worker, &QObject::deleteLater);
+        // So that a thread which release() could not wait for still cleans up after itself.
+        QThread *thread = worker.thread();
+        connect(thread, &QThread::finished, &worker, &QObject::deleteLater);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     });
 }
 
@@ -122,12 +125,10 @@ void ChatListDataWorker::release()
 
     QThread *thread = std::exchange(Private::m_workerThread, nullptr);
     thread->quit();
-    if (thread->wait(QDeadlineTimer(intervals().listWorkerStop))) {
+    if (thread->wait(QDeadlineTimer(intervals().listWorkerStop)))
         delete thread;
-        return;
-    }
-    qCWarning(lcChatList) << "ChatListDataWorker: Thread did not finish in time, cleanup deferred";
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    else
+        qCWarning(lcChatList) << "ChatListDataWorker: Thread did not finish in time, cleanup deferred";
 }
 
 ChatListDataWorker::ChatListDataWorker(QObject *parent) : QObject(parent), d(std::make_unique<Private>(*this))

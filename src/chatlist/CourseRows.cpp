@@ -34,12 +34,19 @@ bool CourseRows::admit(quint64 courseId, const SnapshotCoursePtr &course)
     const ClusterID id = courseCluster(courseId);
     const Membership membership = ownMembership(id);
     if (membership == Membership::Unknown && course && course->courseType == CourseType::Standard) {
-        const auto check = [this, id] { processTransferStudentSession(id); };
+        const auto isChecked = std::make_shared<bool>(false);
+        const auto check = [this, id, isChecked] {
+            *isChecked = true;
+            processTransferStudentSession(id);
+        };
         // Posted, because a fetch that is over at once would check before the caller has added the row.
         auto fetch = ContactsEngine::instance()->fetchClusterInfo(id, {});
         fetch.then(&m_worker, [this, check] { ixo_async::post(&m_worker, check); });
         // Not a time-out that gives the fetch up: its late answer is what removes the row.
-        QTimer::singleShot(intervals().fetchTimeout, &m_worker, check);
+        QTimer::singleShot(intervals().fetchTimeout, &m_worker, [check, isChecked] {
+            if (!*isChecked)
+                check();
+        });
     }
     return membership != Membership::Outsider;
 }

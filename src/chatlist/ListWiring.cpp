@@ -73,6 +73,7 @@ void ListWiring::followChats()
     followContacts();
     followChatWindows();
     followQuestionnaire();
+    answerRecentChatList();
 }
 
 void ListWiring::followContacts()
@@ -95,7 +96,13 @@ void ListWiring::followChatWindows()
     follow(windows, &ImSignalObject::closeSingleChat, [this](const ClusterID &id) { onCloseSingleChat(id); });
     follow(windows, &ImSignalObject::signalCloseFloatChat,
            [](const ClusterID &id) { ChatEngine::instance()->closeFloatChatWith(id); });
+}
+
+void ListWiring::answerRecentChatList()
+{
+    ImSignalObject *windows = ImSignalObject::instance();
     follow(windows, &ImSignalObject::signalGetRecentChatList, [this, windows] {
+        // A copy: the receiver may change what it is handed.
         Sessions rows = m_list.rows().all();
         Q_EMIT windows->signalRecentChatList(rows);
     });
@@ -122,11 +129,12 @@ void ListWiring::followLessons()
     CourseEngine *courses = CourseEngine::instance();
     follow(courses, &CourseEngine::signalCourseAdded, &Worker::onCourseAdded);
     follow(courses, &CourseEngine::signalRemoveCourse, &Worker::onRemoveCourse);
+    for (const auto signal : {&CourseEngine::signalLessonRoleInvalid, &CourseEngine::signalLessonAdded,
+                              &CourseEngine::signalRemoveLesson, &CourseEngine::signalLessonInfoChanged})
+        follow(courses, signal, &Worker::onLessonChanged);
     follow(courses, &CourseEngine::signalLessonsInfoChanged, &Worker::onLessonsChanged);
     follow(courses, &CourseEngine::signalLessonTicTac, &Worker::onLessonTick);
-    for (const auto signal : {&CourseEngine::signalLessonRoleInvalid, &CourseEngine::signalLessonAdded,
-                              &CourseEngine::signalRemoveLesson, &CourseEngine::signalLessonInfoChanged,
-                              &CourseEngine::signalLessonPrepare, &CourseEngine::signalLessonStart,
+    for (const auto signal : {&CourseEngine::signalLessonPrepare, &CourseEngine::signalLessonStart,
                               &CourseEngine::signalLessonEnd})
         follow(courses, signal, &Worker::onLessonChanged);
 }

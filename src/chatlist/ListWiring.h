@@ -32,6 +32,7 @@ private:
     void followContacts();
     void followChatWindows();
     void followQuestionnaire();
+    void answerRecentChatList();
     void onShowSingleChat(const ClusterID &id);
     void onCloseSingleChat(const ClusterID &id);
 

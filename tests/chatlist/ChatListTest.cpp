@@ -5,10 +5,12 @@
 #include "harness/LogCapture.h"
 #include "platform/core/ImSignalObject.h"
 
+#include <QMetaMethod>
 #include <QSemaphore>
 
 #include <climits>
 #include <random>
+#include <set>
 
 using namespace IxoChatEngine;
 using namespace Testing;
@@ -67,11 +69,29 @@ TEST(ChatListModel, AViewPatchedFromTheRecordsAloneMatchesTheServedRanges)
     Worker worker;
     Sessions view;
     Sessions served;
-    QObject::connect(&worker, &Worker::dataChanged, [&](const auto &change) { applyAsView(view, change); });
+    int records = 0;
+    QObject::connect(&worker, &Worker::dataChanged, [&](const auto &change) {
+        applyAsView(view, change);
+        ++records;
+    });
     QObject::connect(&worker, &Worker::rangeDataReady,
                      [&](const auto &, const Sessions &rows) { served = rows; });
-    const std::array growing{&Worker::addSessions,  &Worker::addSessions,  &Worker::updateSessions,
-                             &Worker::hideSessions, &Worker::showSessions, &Worker::removeSessions};
+    using Operation = std::function<void(const SessionPtr &)>;
+    const auto onEach = [&](void (Worker::*slot)(const Sessions &)) {
+        return Operation([&worker, slot](const SessionPtr &session) { (worker.*slot)({session}); });
+    };
+    const std::vector<Operation> growing{
+        onEach(&Worker::addSessions),
+        onEach(&Worker::addSessions),
+        onEach(&Worker::updateSessions),
+        onEach(&Worker::hideSessions),
+        onEach(&Worker::showSessions),
+        onEach(&Worker::removeSessions),
+        [&](const SessionPtr &session) { worker.onClusterAvatarChanged({session->clusterID()}); },
+        [&](const SessionPtr &session) {
+            worker.updateSessions({session, nullptr, session});
+        },
+    };
     const auto byKey = [](const SessionPtr &a, const SessionPtr &b) {
         return sessionLessThan(sortKeyOf(*a, {}), sortKeyOf(*b, {}));
     };
@@ -79,9 +99,8 @@ TEST(ChatListModel, AViewPatchedFromTheRecordsAloneMatchesTheServedRanges)
     std::mt19937 random(7);
     for (int step = 0; step < 12'000; ++step) {
         const bool shrinking = step / 3'000 % 2 == 1;
-        const auto operation = shrinking ? &Worker::removeSessions : growing[random() % growing.size()];
-        const ClusterID id = groupId(1 + random() % 400);
-        (worker.*operation)({sampleSession(id, 1 + random() % 200)});
+        const auto session = sampleSession(groupId(1 + random() % 400), 1 + random() % 200);
+        (shrinking ? onEach(&Worker::removeSessions) : growing[random() % growing.size()])(session);
 
         const int size = int(view.size());
         const int start = int(random() % (size + 1));
@@ -89,14 +108,103 @@ TEST(ChatListModel, AViewPatchedFromTheRecordsAloneMatchesTheServedRanges)
         ASSERT_EQ(served, Sessions(view.begin() + start, view.begin() + std::min(start + 70, size)));
         if (step % 100 == 0) {
             ASSERT_TRUE(std::is_sorted(view.begin(), view.end(), byKey));
+            std::set<ClusterID> ids;
+            for (const SessionPtr &row : view)
+                ASSERT_TRUE(ids.insert(row->clusterID()).second) << "one row for each chat";
         }
     }
+    EXPECT_GT(records, 5'000) << "most steps change a row";
 
     worker.addSessions({sampleSession(groupId(901), 1), sampleSession(groupId(902), 1)});
     worker.requestDataRange({1, INT_MAX, false});
     EXPECT_EQ(served.size(), view.size() - 1);
-    worker.requestDataRange({-1, 5, false});
-    EXPECT_TRUE(served.empty());
+    for (const ChatListDataRange empty : {ChatListDataRange{-1, 5}, {int(view.size()), 5}, {0, 0}, {0, -3}}) {
+        worker.requestDataRange(empty);
+        EXPECT_TRUE(served.empty()) << empty.startIndex << " " << empty.count;
+    }
+}
+
+/// What the meta-object lists, in its order.
+QStringList methodsOf(const QMetaObject &meta)
+{
+    QStringList methods;
+    for (int index = meta.methodOffset(); index < meta.methodCount(); ++index) {
+        const QMetaMethod method = meta.method(index);
+        const char *kind = method.methodType() == QMetaMethod::Signal ? "signal"
+                           : method.access() == QMetaMethod::Public   ? "public"
+                                                                      : "private";
+        methods << QStringLiteral("%1 %2 %3").arg(kind, method.typeName(), method.methodSignature());
+    }
+    return methods;
+}
+
+TEST(ChatListModel, TheMetaObjectListsTheSignalsAndSlotsInTheirOrder)
+{
+    const QStringList expected{
+        "signal void dataChanged(ChatListDataChange)",
+        "signal void rangeDataReady(ChatListDataRange,Sessions)",
+        "signal void totalCountReady(int)",
+        "signal void sortFinished(int,ClusterID)",
+        "signal void sessionPositionFound(ClusterID,int)",
+        "signal void dataInitialized(int)",
+        "signal void initProgress(int,int)",
+        "signal void sessionUpdated(ClusterID,int,int)",
+        "signal void sessionAdded(ClusterID,int)",
+        "signal void sessionRemoved(ClusterID,int)",
+        "signal void previewFileClosed(ChatMsgPtr,QString)",
+        "signal void auxiliaryDataUpdated(QMap<ClusterID,SessionAuxiliaryData>)",
+        "signal void resetRight(ClusterID,ClusterID)",
+        "signal void scrollToTop()",
+        "signal void draftStateChanged(ClusterID,bool)",
+        "public void initializeConnections()",
+        "public void checkSourceDataComplete()",
+        "public void initCourseSignalConnect()",
+        "public void checkCourseSnapshotCompleted()",
+        "public void onCourseSnapshotCompleted()",
+        "public void initData(Sessions)",
+        "public void sortData(ChatListSortRequest)",
+        "public void addSessions(Sessions)",
+        "public void hideSessions(Sessions)",
+        "public void showSessions(Sessions)",
+        "public void removeSessions(Sessions)",
+        "public void updateSessions(Sessions)",
+        "public void onUpdateContactsInfo(std::vector<ClusterID>)",
+        "public void onDelFriend(ClusterID)",
+        "public void onUpdateClusterMemberNicknames(ClusterID,std::vector<quint64>)",
+        "public void onUserAvatarChanged(std::vector<quint64>)",
+        "public void onClusterAvatarChanged(std::vector<ClusterID>)",
+        "public void requestDataRange(ChatListDataRange)",
+        "public void getTotalCount()",
+        "public void findSessionPosition(ClusterID,std::function<void(int)>,QObject*)",
+        "public void clearAllChatMessages()",
+        "public void hideSchoolTeacherSession(ClusterID)",
+        "public void updateAuxiliaryData(QList<ClusterID>)",
+        "public void handleUndoChatMsg(ChatMsgPtr)",
+        "public void handleShieldingChatMsg(ChatMsgPtr)",
+        "public void onPollUnread()",
+        "public void onCourseAdded(qulonglong,qulonglong)",
+        "public void onRemoveCourse(qulonglong,qulonglong)",
+        "public void onLessonTick(qulonglong,qulonglong,qulonglong)",
+        "public void onLessonChanged(qulonglong,qulonglong,qulonglong)",
+        "public void onLessonsChanged(std::vector<std::tuple<quint64,quint64,quint64> >)",
+        "public void onInClassroomCountChanged(qulonglong,qulonglong,qulonglong,uint,uint)",
+        "public void onStartupClassroom(qulonglong,qulonglong,uint)",
+        "private void setDraftImpl(ClusterID,QTextDocumentFragment)",
+        "private void hideSchoolTeacherSessionImpl(ClusterID)",
+        "private void addSessionsImpl(Sessions)",
+        "private int findSessionPositionImpl(ClusterID)",
+        "private void requestDataRangeImpl(ChatListDataRange)",
+        "private void updateAuxiliaryDataImpl(QList<ClusterID>)",
+        "private void onPollUnreadImpl()",
+        "private Sessions getSortedSessionsImpl(int)",
+    };
+    EXPECT_EQ(methodsOf(Worker::staticMetaObject), expected);
+
+    const Worker worker;
+    for (const char *type :
+         {"ChatListDataRange", "Sessions", "ChatListDataChange", "ClusterID", "SessionAuxiliaryData",
+          "QMap<ClusterID,SessionAuxiliaryData>", "QTextDocumentFragment", "QList<ClusterID>"})
+        EXPECT_NE(QMetaType::type(type), QMetaType::UnknownType) << type;
 }
 
 TEST_F(ChatListWorker, LoadsWhenContactsAreReadyAndFollowsTheEngineOnceAcrossReloads)
