@@ -13,6 +13,20 @@
 
 namespace IxoChatEngine {
 
+namespace {
+
+/// The contacts engine keeps the sessions that it sends, and reads them on its own thread.
+Sessions copiesOf(const Sessions &sessions)
+{
+    Sessions copies;
+    copies.reserve(sessions.size());
+    for (const SessionPtr &session : sessions)
+        copies.push_back(std::make_shared<Session>(*session));
+    return copies;
+}
+
+} // namespace
+
 SessionSync::SessionSync(ChatEngine &engine, DataStore &store, HeldCommands &held, const ReportViewer &viewer)
     : QObject(&engine),
       m_engine(engine),
@@ -39,9 +53,10 @@ void SessionSync::connectToContacts()
             &ContactsEngine::onSnapshotSessionsPersisted, Qt::QueuedConnection);
 }
 
-void SessionSync::onReceiveSessions(const Sessions &sessions, bool syncComplete, qulonglong snapshotToken,
+void SessionSync::onReceiveSessions(const Sessions &received, bool syncComplete, qulonglong snapshotToken,
                                     uint fragmentIndex, uint fragmentCount)
 {
+    const Sessions sessions = copiesOf(received);
     m_held.applyTo(sessions);
     for (const SessionPtr &session : sessions)
         m_viewer.adjustSessionTypeForViewer(session);
@@ -123,8 +138,9 @@ void SessionSync::resetFirstOpenChat(const Sessions &fragment)
         Q_EMIT m_engine.resetChatMsg((*open)->clusterID());
 }
 
-void SessionSync::onUpdateSessions(const Sessions &sessions, bool syncComplete)
+void SessionSync::onUpdateSessions(const Sessions &received, bool syncComplete)
 {
+    const Sessions sessions = copiesOf(received);
     for (const SessionPtr &session : sessions)
         m_viewer.adjustSessionTypeForViewer(session);
     announceUpdated(m_store.updateSessions(sessions), syncComplete);

@@ -106,8 +106,9 @@ void mergePreviewAndCount(Session &local, const Session &snap, const SnapshotFac
 
 SessionPtr adoptSnapshotSession(const SessionPtr &snap, const SnapshotFacts &facts)
 {
+    // The sender keeps its object and may change it, or send it again, on its own thread.
     if (!isIgnoredReportType(snap->msgType()))
-        return snap;
+        return std::make_shared<Session>(*snap);
     auto session = std::make_shared<Session>(snap->clusterID());
     session->setIsVisible(snap->isVisible());
     mergeReportSnapshotSession(*session, *snap, facts.fallbackPreview(snap->clusterID()));

@@ -26,7 +26,7 @@ struct SnapshotOutcome
     bool isUpdated = false;
 };
 
-/// The session to cache for a cluster that had none: \a snap itself, unless it shows a hidden report.
+/// The session to cache for a cluster that had none: a copy of \a snap, unless it shows a hidden report.
 SessionPtr adoptSnapshotSession(const SessionPtr &snap, const SnapshotFacts &facts);
 
 /// Merges the server's view \a snap into the cached session \a local.

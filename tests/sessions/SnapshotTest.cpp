@@ -79,6 +79,22 @@ TEST_F(Snapshot, AFragmentThatCouldNotBeSavedIsSavedAndPublishedWhenItComesAgain
     EXPECT_EQ(engine->getUnreadCount(fresh), 1);
 }
 
+TEST_F(Snapshot, TheSenderKeepsItsOwnSessions)
+{
+    const SessionPtr sent = sampleSession(group, 1, 2);
+    const SessionPtr report = sampleSession(Sandbox::Sandbox::addGroup(501), 2);
+    report->setMsgType(ChatMsgType::OwnReport);
+    receiveSnapshot({sent, report});
+    EXPECT_EQ(report->msgType(), ChatMsgType::OwnReport);
+    sent->setUnreadCount(7);
+    receiveSnapshot({sent});
+
+    EXPECT_NE(engine->findSession(group), sent);
+    EXPECT_EQ(engine->getUnreadCount(group), 7);
+    sent->setUnreadCount(9);
+    EXPECT_EQ(engine->getUnreadCount(group), 7);
+}
+
 TEST_F(Snapshot, HidingIsKeptEvenWhenTheNewerPreviewWasDeleted)
 {
     addMessage(sampleMessage(group, 1));
