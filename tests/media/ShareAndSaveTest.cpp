@@ -72,10 +72,10 @@ TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
     ASSERT_TRUE(status.waitFor(6)) << "three starts, three ends";
     for (const ChatMsgPtr &msg : {homework, exam, test})
         EXPECT_TRUE(stored(msg)->decodeFromExtra("isSavedToCloud").toBool());
-    const auto saves = web().requests(Sandbox::WebPath::saveSharedFile);
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(saves.at(0).value("messageType"), "2");
-    EXPECT_EQ(saves.at(1).value("messageType"), "1");
+    QMap<QString, QString> messageTypes;
+    for (const auto &save : web().requests(Sandbox::WebPath::saveSharedFile))
+        messageTypes.insert(save.value("folderId"), save.value("messageType"));
+    EXPECT_EQ(messageTypes, (QMap<QString, QString>{{"7", "2"}, {"8", "1"}}));
     EXPECT_EQ(web().requests(Sandbox::WebPath::saveExam).at(0).value("folderId"), "1");
 
     status.clear();
