@@ -114,7 +114,8 @@ public:
 
     ClassID slaveClass(quint64 masterClassId, quint64 slaveId)
     {
-        for (const auto &[schoolId, courseId, classId] : courses.get().slavesByMaster[masterClassId]) {
+        const auto slaves = courses.get().slavesByMaster[masterClassId];
+        for (const auto &[schoolId, courseId, classId] : slaves) {
             if (classId == slaveId)
                 return ClassID(classId, 0, schoolId, courseId);
         }
