@@ -134,6 +134,30 @@ TEST_F(DataStoreTest, RestoredReportOfAnotherUserGivesWayToTheLastMessage)
     }
 }
 
+TEST_F(DataStoreTest, AFetchedPreviewFillsTheGapAndAnEventIsTheOnlyUnread)
+{
+    auto known = std::make_shared<Session>(group);
+    known->setMsgID(8);
+    known->setMsgType(ChatMsgType::Unknown);
+    known->setUnreadCount(3);
+    Sessions visibleChanged;
+    Sessions updated;
+    ASSERT_TRUE(store.updateBySnapSessions({known}, visibleChanged, updated));
+
+    EXPECT_FALSE(store.updateSessionLastMsg(sampleMessage(group, 7)));
+    EXPECT_TRUE(store.updateSessionLastMsg(sampleMessage(group, 8)));
+    EXPECT_FALSE(store.updateSessionLastMsg(sampleMessage(group, 8)));
+    EXPECT_EQ(reloaded()->msgType(), ChatMsgType::Text);
+    EXPECT_EQ(reloaded()->unreadCount(), 3U);
+
+    const ChatMsgPtr event = sampleMessage(group, 9);
+    event->setWeakUnread();
+    EXPECT_EQ(store.updateUnreadByEventMsg(event)->unreadCount(), 0U);
+    EXPECT_EQ(store.updateUnreadByEventMsg(sampleMessage(group, 10))->unreadCount(), 1U);
+    EXPECT_EQ(reloaded()->topMsgID(), 10U);
+    EXPECT_FALSE(store.updateUnreadByEventMsg(sampleMessage({501, ClusterType::Group}, 1)));
+}
+
 TEST_F(DataStoreTest, NoMessageGoesUncountedBetweenThreads)
 {
     constexpr int perThread = 50;
