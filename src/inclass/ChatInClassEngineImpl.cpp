@@ -3,6 +3,7 @@
 #include "inclass/SlaveClassLookup.h"
 #include "listener/Listen.h"
 #include "platform/common/MessageKeys.h"
+#include "platform/webproxy/FileTransferManager.h"
 #include "support/Intervals.h"
 #include "transfer/ChatImageFiles.h"
 
@@ -22,23 +23,19 @@ void removeInClassImageFiles(const ChatInClassMessage &msg)
 ChatInClassEngineImpl::ChatInClassEngineImpl()
 {
     m_sendTimeoutTimer.setInterval(intervals().sweep);
-    m_sendTimeoutTimer.callOnTimeout(this, [this] { m_acks.onWaitThreadWorker(); });
-}
-
-template <typename Part, typename Message>
-void ChatInClassEngineImpl::subscribe(Part &part, void (Part::*handler)(const Message &))
-{
-    listen<Message>(QPointer<QObject>(this),
-                    [&part, handler](const std::shared_ptr<Message> &message) { (part.*handler)(*message); });
+    connect(&m_sendTimeoutTimer, &QTimer::timeout, this, &ChatInClassEngineImpl::onWaitThreadWorker);
+    connect(&m_pager.holeCheckTimer(), &QTimer::timeout, this, &ChatInClassEngineImpl::onCheckMsgHoleWorker);
+    connect(this, &ChatInClassEngineImpl::innerTranslateMessageInClass, this,
+            &ChatInClassEngineImpl::onInnerTranslateMessageInClass);
 }
 
 void ChatInClassEngineImpl::start()
 {
-    subscribe(m_courseClasses, &InClassCourseClasses::onGetCourseClassList);
-    subscribe(m_receiver, &InClassReceiver::onReadableChatInClass);
-    subscribe(m_receiver, &InClassReceiver::onHideRecoverChatInClass);
-    subscribe(m_receiver, &InClassReceiver::onRecallChatInClass);
-    subscribe(m_acks, &InClassAckTracker::onAckChatInClass);
+    listen<GetCourseClassList::Response>(this, &ChatInClassEngineImpl::onGetCourseClassList);
+    listen<ReadableChatInClass::Response>(this, &ChatInClassEngineImpl::onReadableChatInClass);
+    listen<HideRecoverChatInClass::Response>(this, &ChatInClassEngineImpl::onHideRecoverChatInClass);
+    listen<RecallChatInClass::Response>(this, &ChatInClassEngineImpl::onRecallChatInClass);
+    listen<AckChatInClassResponse>(this, &ChatInClassEngineImpl::onAckChatInClass);
     ixo_async::post(this, [this] { m_sendTimeoutTimer.start(); });
 }
 
@@ -46,7 +43,7 @@ void ChatInClassEngineImpl::stop()
 {
     endSubscriptions(this);
     m_guard.end();
-    m_transfers.releaseFileTransfer();
+    releaseFileTransfer();
     m_sendTimeoutTimer.stop();
     m_pager.stop();
     m_feed.stop();
@@ -128,7 +125,8 @@ int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessag
 void ChatInClassEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
                                                     const QString &to)
 {
-    m_translator.translate(id, text, from, to);
+    m_translator.announce(id);
+    Q_EMIT innerTranslateMessageInClass(id, text, from, to);
 }
 
 void ChatInClassEngineImpl::setTranslateMessageStatusInClass(qulonglong id,
@@ -281,12 +279,23 @@ void ChatInClassEngineImpl::removeImage(const ChatInClassMessagePtr &msgPtr)
 
 void ChatInClassEngineImpl::initFileTransfer()
 {
-    m_transfers.initFileTransfer();
+    FileTransferManager *manager = FileTransferManager::instance();
+    connect(manager, &FileTransferManager::transferReady, this, &ChatInClassEngineImpl::onTransferReady,
+            Qt::QueuedConnection);
+    connect(manager, &FileTransferManager::updateProcess, this, &ChatInClassEngineImpl::onFileTransferUpdate,
+            Qt::QueuedConnection);
+    connect(manager, &FileTransferManager::updateStatus, this,
+            &ChatInClassEngineImpl::onFileTransferTaskFinish, Qt::QueuedConnection);
 }
 
 void ChatInClassEngineImpl::releaseFileTransfer()
 {
-    m_transfers.releaseFileTransfer();
+    FileTransferManager *manager = FileTransferManager::instance();
+    disconnect(manager, &FileTransferManager::transferReady, this, &ChatInClassEngineImpl::onTransferReady);
+    disconnect(manager, &FileTransferManager::updateProcess, this,
+               &ChatInClassEngineImpl::onFileTransferUpdate);
+    disconnect(manager, &FileTransferManager::updateStatus, this,
+               &ChatInClassEngineImpl::onFileTransferTaskFinish);
 }
 
 void ChatInClassEngineImpl::clearAllGetMsgRequest()
@@ -339,6 +348,84 @@ bool ChatInClassEngineImpl::generateChatImage(const QString &imageId, const QUrl
 bool ChatInClassEngineImpl::localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality)
 {
     return IxoChatEngine::localSaveThumbnail(thumbnailPath, image, quality);
+}
+
+void ChatInClassEngineImpl::onReadableChatInClass(
+    const std::shared_ptr<ReadableChatInClass::Response> &response)
+{
+    m_receiver.onReadableChatInClass(*response);
+}
+
+void ChatInClassEngineImpl::onHideRecoverChatInClass(
+    const std::shared_ptr<HideRecoverChatInClass::Response> &response)
+{
+    m_receiver.onHideRecoverChatInClass(*response);
+}
+
+void ChatInClassEngineImpl::onRecallChatInClass(const std::shared_ptr<RecallChatInClass::Response> &response)
+{
+    m_receiver.onRecallChatInClass(*response);
+}
+
+void ChatInClassEngineImpl::onAckChatInClass(const std::shared_ptr<AckChatInClassResponse> &response)
+{
+    m_acks.onAckChatInClass(*response);
+}
+
+void ChatInClassEngineImpl::onInnerTranslateMessageInClass(qulonglong localID, const QString &text,
+                                                           const QString &from, const QString &to)
+{
+    m_translator.request(
+        text, from, to,
+        [this, localID](const QString &dest, int networkError, int errorNo, const QString &errorString) {
+            onTranslateFinished(InClassTranslator::source, localID, dest, networkError, errorNo, errorString);
+        });
+}
+
+void ChatInClassEngineImpl::onTranslateFinished(const QString &src, const QVariant &data, const QString &dest,
+                                                int networkError, int errorNo, const QString &)
+{
+    if (src == InClassTranslator::source)
+        m_translator.finish(data.toULongLong(), dest, networkError, errorNo);
+}
+
+void ChatInClassEngineImpl::onTransferReady(const QString &taskId, const QString &fileName)
+{
+    m_transfers.onTransferReady(taskId, fileName);
+}
+
+void ChatInClassEngineImpl::onFileTransferUpdate(const QString &taskId, const QString &speed,
+                                                 const QString &remainingTime, qlonglong transferSize,
+                                                 qlonglong totalSize)
+{
+    m_transfers.onFileTransferUpdate(taskId, speed, remainingTime, transferSize, totalSize);
+}
+
+void ChatInClassEngineImpl::onFileTransferTaskFinish(const QString &taskId, FileTransferStatus transferStatus,
+                                                     const QJsonObject &jsonData, int, int errorNo)
+{
+    m_transfers.onFileTransferTaskFinish(taskId, transferStatus, jsonData, errorNo);
+}
+
+void ChatInClassEngineImpl::onGetCourseClassList(
+    const std::shared_ptr<GetCourseClassList::Response> &response)
+{
+    m_courseClasses.onGetCourseClassList(*response);
+}
+
+void ChatInClassEngineImpl::onWaitThreadWorker()
+{
+    m_acks.onWaitThreadWorker();
+}
+
+void ChatInClassEngineImpl::onCheckMsgHoleWorker()
+{
+    m_pager.onCheckMsgHoleWorker();
+}
+
+int ChatInClassEngineImpl::sendEmoteMsgInClass(ImageTransferMsgInfo &imageTransferMsg)
+{
+    return m_transfers.sendEmoteMsgInClass(imageTransferMsg);
 }
 
 void ChatInClassEngineImpl::removeImages(const InClassMessages &messages)

@@ -26,7 +26,6 @@ InClassPager::InClassPager(ChatInClassEngine &engine, ChatInClassMessageStore &s
       m_holeCheckTimer(&engine)
 {
     m_holeCheckTimer.setInterval(intervals().holeCheck);
-    m_holeCheckTimer.callOnTimeout(&engine, [this] { onCheckMsgHoleWorker(); });
 }
 
 void InClassPager::start(const InClassPageQuery &query, bool isGodClass, bool isCheckMsgHole)

@@ -30,6 +30,10 @@ public:
     /// On the engine's thread, as it ends.
     void stop();
 
+    /// Runs while the remembered request has hole checks left; each tick should call onCheckMsgHoleWorker().
+    QTimer &holeCheckTimer() { return m_holeCheckTimer; }
+    void onCheckMsgHoleWorker();
+
 private:
     struct ChatInClassMsgListRequest
     {
@@ -61,7 +65,6 @@ private:
     void onDetectingReply(const ContactsInClassID &listId, quint64 generation,
                           const IxoNetworkResult &result);
 
-    void onCheckMsgHoleWorker();
     /// Starts the timer anew or stops it, on its own thread, as the remembered request needs.
     void resetHoleCheckTimer();
 

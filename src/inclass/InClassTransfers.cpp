@@ -45,26 +45,6 @@ InClassTransfers::InClassTransfers(ChatInClassEngine &engine, const LifetimeGuar
 {
 }
 
-void InClassTransfers::initFileTransfer()
-{
-    const auto follow = [this](auto signal, auto handler) {
-        QObject::connect(FileTransferManager::instance(), signal, &m_engine, handler, Qt::QueuedConnection);
-    };
-    follow(&FileTransferManager::transferReady,
-           [this](const QString &taskId, const QString &fileName) { onTransferReady(taskId, fileName); });
-    follow(&FileTransferManager::updateProcess,
-           [this](const QString &taskId, const QString &speed, const QString &remainingTime, qlonglong done,
-                  qlonglong total) { onFileTransferUpdate(taskId, speed, remainingTime, done, total); });
-    follow(&FileTransferManager::updateStatus,
-           [this](const QString &taskId, FileTransferStatus status, const QJsonObject &jsonData, int,
-                  int errorNo) { onFileTransferTaskFinish(taskId, status, jsonData, errorNo); });
-}
-
-void InClassTransfers::releaseFileTransfer()
-{
-    FileTransferManager::instance()->disconnect(&m_engine);
-}
-
 int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &path)
 {
     const auto onUploaded =
@@ -99,7 +79,7 @@ int InClassTransfers::resendCloudFile(const ImageTransferMsgInfo &image)
 
 int InClassTransfers::resendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 {
-    if (sendEmoteMsgInClass(image, InClassOutbox::Attempt::Repeat))
+    if (sendImage(image, InClassOutbox::Attempt::Repeat))
         return InClassResult::Done;
     Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
     return InClassResult::Refused;
@@ -216,8 +196,7 @@ void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const Image
         msg.encodeToContent(ContentKey::ShareId,
                             QString::number(jsonData.value(ContentKey::ShareId).toVariant().toULongLong()));
         qCInfo(lcInClass) << "ShareComplete share taskId " << taskId;
-        msg.setTime(quint32(IxoTime::getSecsSinceEpoch()));
-        sendEmoteMsgInClass(image, InClassOutbox::Attempt::First);
+        sendEmoteMsgInClass(image);
         break;
     case FileTransferStatus::UploadFailed:
     case FileTransferStatus::ShareFailed:
@@ -258,7 +237,14 @@ int InClassTransfers::startShare(const ImageTransferMsgInfo &image, QString &sha
     });
 }
 
-bool InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
+int InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image)
+{
+    // Its time-out counts from now.
+    image.msgPtr->setTime(quint32(IxoTime::getSecsSinceEpoch()));
+    return sendImage(image, InClassOutbox::Attempt::First) ? InClassResult::Done : InClassResult::Refused;
+}
+
+bool InClassTransfers::sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
 {
     return m_outbox.sendImage(image, inClassImages.getChatImageThumbnail(imageIdOf(*image.msgPtr)), attempt);
 }

@@ -17,31 +17,33 @@ class InClassTransfers
 public:
     InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard, InClassOutbox &outbox);
 
-    void initFileTransfer();
-    void releaseFileTransfer();
-
     int upload(const ImageTransferMsgInfo &image, const QString &path);
     int resendLocalFile(const ImageTransferMsgInfo &image);
     int resendCloudFile(const ImageTransferMsgInfo &image);
     int resendEmoteMsgInClass(const ImageTransferMsgInfo &image);
     int imageDownload(const ChatInClassMessagePtr &msg);
     bool hasFileTransferTask(const ChatInClassMessagePtr &msg) const;
+    /// The first send of an image whose share has completed. -1, and the message has failed, when its
+    /// thumbnail can't be read.
+    int sendEmoteMsgInClass(const ImageTransferMsgInfo &image);
 
-private:
-    void onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state, const QString &objectPath,
-                            qint64 size);
+    // The reports of the web proxy's FileTransferManager.
     void onTransferReady(const QString &taskId, const QString &fileName);
     void onFileTransferUpdate(const QString &taskId, const QString &speed, const QString &remainingTime,
                               qlonglong transferSize, qlonglong totalSize);
     void onFileTransferTaskFinish(const QString &taskId, FileTransferStatus status,
                                   const QJsonObject &jsonData, int errorNo);
+
+private:
+    void onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state, const QString &objectPath,
+                            qint64 size);
     void fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
                                 FileTransferStatus status, const QJsonObject &jsonData);
 
     void shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image, quint64 fileId);
     /// Shares the file that the content's "shareId" names.
     int startShare(const ImageTransferMsgInfo &image, QString &shareTaskId);
-    bool sendEmoteMsgInClass(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
+    bool sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
 
     ChatInClassEngine &m_engine;
     const LifetimeGuard &m_guard;

@@ -13,23 +13,17 @@ InClassTranslator::InClassTranslator(ChatInClassEngine &engine, ChatInClassMessa
 {
 }
 
-void InClassTranslator::translate(quint64 id, const QString &text, const QString &from, const QString &to)
+void InClassTranslator::announce(quint64 id)
 {
     Q_EMIT m_engine.updateTranslateInClass(id, ChatMessageTranslateState::Translating, QString());
-    IxoNetworkRequestUtil::requestTranslate(
-        &m_engine, text, from, to,
-        [this, id](const QString &dest, int networkError, int errorNo, const QString &) {
-            onTranslateFinished(id, dest, networkError, errorNo);
-        });
 }
 
-void InClassTranslator::setStatus(quint64 id, ChatInClassMessage::TranslateStatus status)
+void InClassTranslator::request(const QString &text, const QString &from, const QString &to, Reply onReply)
 {
-    m_store.setTranslateStatus(id, status);
-    Q_EMIT m_engine.updateTranslateStatusInClass(id, status);
+    IxoNetworkRequestUtil::requestTranslate(&m_engine, text, from, to, std::move(onReply));
 }
 
-void InClassTranslator::onTranslateFinished(quint64 id, const QString &dest, int networkError, int errorNo)
+void InClassTranslator::finish(quint64 id, const QString &dest, int networkError, int errorNo)
 {
     if (networkError == 0 && errorNo == IxoNetworkRequestUtil::translateSuccess) {
         m_store.setTranslate(id, dest);
@@ -38,6 +32,12 @@ void InClassTranslator::onTranslateFinished(quint64 id, const QString &dest, int
         Q_EMIT m_engine.updateTranslateInClass(id, ChatMessageTranslateState::Failed,
                                                WebProxyError::convertTranslateError(networkError, errorNo));
     }
+}
+
+void InClassTranslator::setStatus(quint64 id, ChatInClassMessage::TranslateStatus status)
+{
+    m_store.setTranslateStatus(id, status);
+    Q_EMIT m_engine.updateTranslateStatusInClass(id, status);
 }
 
 } // namespace IxoChatEngine

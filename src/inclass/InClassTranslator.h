@@ -2,6 +2,8 @@
 
 #include "inclass/InClassTypes.h"
 
+#include <functional>
+
 namespace IxoChatEngine {
 
 class ChatInClassMessageStore;
@@ -10,14 +12,23 @@ class ChatInClassMessageStore;
 class InClassTranslator
 {
 public:
+    /// Marks the results that belong to the in-class engine.
+    static inline const QString source = QStringLiteral("class");
+
+    /// Receives the translation, the network error, the error number and the error text.
+    using Reply = std::function<void(const QString &, int, int, const QString &)>;
+
     InClassTranslator(ChatInClassEngine &engine, ChatInClassMessageStore &store);
 
-    void translate(quint64 id, const QString &text, const QString &from, const QString &to);
+    /// Tells the view that the translation of message \a id has begun.
+    void announce(quint64 id);
+    /// \a onReply runs on the engine's thread.
+    void request(const QString &text, const QString &from, const QString &to, Reply onReply);
+    void finish(quint64 id, const QString &dest, int networkError, int errorNo);
+
     void setStatus(quint64 id, ChatInClassMessage::TranslateStatus status);
 
 private:
-    void onTranslateFinished(quint64 id, const QString &dest, int networkError, int errorNo);
-
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;
 };

@@ -561,6 +561,89 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(InClassEngine, TheEngineAddsItsOwnMethodsAfterTheFacades)
+{
+    const QMetaObject &meta = *engine->metaObject();
+    ASSERT_EQ(meta.superClass(), &Engine::staticMetaObject);
+    EXPECT_EQ(meta.methodCount() - meta.methodOffset(), 84);
+    EXPECT_EQ(names(meta, QMetaMethod::Signal), QStringList{"innerTranslateMessageInClass"});
+
+    QStringList slots;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Slot
+            && meta.method(i).access() == QMetaMethod::Public)
+            slots << meta.method(i).name();
+    }
+    EXPECT_EQ(slots, repeated({{"sendTextMsgInClass", 2},
+                               {"sendTextMsgInDoubleTeacherClass", 2},
+                               {"sendImageInClass", 6},
+                               {"recallChatInClassMsg", 2},
+                               {"hideShowChatInClassMsg", 3},
+                               {"resendChatInClassMsg", 1},
+                               {"resendMsgInDoubleTeacherClass", 2},
+                               {"translateMessageInClass", 1},
+                               {"setTranslateMessageStatusInClass", 1},
+                               {"requestCourseClass", 1},
+                               {"clearAllChatInClassMsg", 2},
+                               {"clearNotAllChatInClassMsg", 1},
+                               {"resetSlaveClass", 1},
+                               {"getSlaveClass", 1},
+                               {"getAllChatInClassImageMsg", 1},
+                               {"updateChatInClassMsg", 1},
+                               {"updateChatInClassMsgOpInfo", 1},
+                               {"updateChatInClassMsgStatus", 1},
+                               {"updateChatInClassMsg", 2},
+                               {"updateIsGetAllMsgFlag", 1},
+                               {"getChatImageFolder", 1},
+                               {"getChatImageTinyFolder", 1},
+                               {"getChatImageFile", 1},
+                               {"getChatImageThumbnail", 1},
+                               {"generateChatImage", 2},
+                               {"localSaveThumbnail", 2},
+                               {"getCurMsgIdInClass", 1},
+                               {"imageDownload", 1},
+                               {"hasFileTransferTask", 1},
+                               {"resendEmoteMsgInClass", 3},
+                               {"resendCloudFile", 3},
+                               {"resendLocalFile", 3},
+                               {"getChatInClassMsgList", 4},
+                               {"removeImage", 1},
+                               {"clearAllGetMsgRequest", 1},
+                               {"initSlaveClassIsRequestMsgMap", 1},
+                               {"clearSlaveClassIsRequestMsgMap", 1},
+                               {"setSlaveClassIsRequestMsg", 1},
+                               {"getRequestedSlaveClassList", 1},
+                               {"initFileTransfer", 1},
+                               {"releaseFileTransfer", 1},
+                               {"requestSlaveClassList", 1},
+                               {"enabledMsgFilter", 2},
+                               {"addSilenceTipMsg", 1}}));
+    QStringList privateSlots;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).access() == QMetaMethod::Private)
+            privateSlots << meta.method(i).name();
+    }
+    EXPECT_EQ(privateSlots,
+              QStringList({"onReadableChatInClass", "onHideRecoverChatInClass", "onRecallChatInClass",
+                           "onAckChatInClass", "onInnerTranslateMessageInClass", "onTranslateFinished",
+                           "threadFinished", "onTransferReady", "onFileTransferUpdate",
+                           "onFileTransferTaskFinish", "onGetCourseClassList", "onWaitThreadWorker",
+                           "onCheckMsgHoleWorker", "sendEmoteMsgInClass"}));
+
+    // The picture slot's short form, and an answer of the translation service for another engine.
+    bool generated = false;
+    const QString imageId = "picked";
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "generateChatImage", Qt::DirectConnection,
+                                          Q_RETURN_ARG(bool, generated), Q_ARG(QString, imageId),
+                                          Q_ARG(QUrl, picture())));
+    EXPECT_TRUE(generated && QFile::exists(engine->getChatImageFile(imageId)));
+    SignalLog translated(engine, &Engine::updateTranslateInClass);
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "onTranslateFinished", Qt::DirectConnection,
+                                          Q_ARG(QString, "chat"), Q_ARG(QVariant, 1), Q_ARG(QString, "Salut"),
+                                          Q_ARG(int, 0), Q_ARG(int, 52000), Q_ARG(QString, "")));
+    EXPECT_EQ(translated.count(), 0);
+}
+
 TEST_F(InClassEngine, TheCourseNamesTheSenderAndItsMembersPassTheHistoryFilter)
 {
     const ClusterID course = Sandbox::Sandbox::addGroup(lesson.courseId());
