@@ -48,7 +48,7 @@ Bench::Sides measureSendGrowth()
 
     const int total = Bench::sized(10'000, 300);
     const Bench::Sides sides = Bench::alternate(
-        Bench::sized(3, 1), [&] { return costPerSend(server, groups, total, total); },
+        Bench::sized(5, 1), [&] { return costPerSend(server, groups, total, total); },
         [&] { return costPerSend(server, groups, SmallBurst, total); });
     ChatEngine::release();
     return sides;
