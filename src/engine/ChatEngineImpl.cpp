@@ -48,6 +48,9 @@ void ChatEngineImpl::stop()
     endSubscriptions(this);
     FileTransferManager::instance()->disconnect(this);
     FileUploadManager::instance()->disconnect(this);
+    ContactsEngine::instance()->disconnect(this);
+    ContactsEngine::instance()->disconnect(&m_sessionSync);
+    SurveyManager::instance().disconnect(this);
     m_media.sharer.stop();
     m_guard.end();
 }

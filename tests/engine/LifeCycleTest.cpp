@@ -68,6 +68,8 @@ TEST_F(LifeCycle, StartsAndStopsCleanlyUnderTraffic)
         while (isRunning) {
             ServerProxy::Connection::instance().deliver(GetCourseClassList::Response());
             ServerProxy::Connection::instance().flush();
+            Q_EMIT ContactsEngine::instance()->receiveSessions({sampleSession(group, 1)}, true, 0, 0, 1);
+            Q_EMIT SurveyManager::instance().unreadCountChanged({});
         }
     });
     for (int round = 0; round < 20; ++round) {
