@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <vector>
 
 namespace IxoChatEngine {
@@ -20,12 +21,12 @@ public:
     const SortKey *find(const ClusterID &id) const
     {
         const Slot &slot = m_slots[slotOf(id)];
-        return slot.isUsed ? &slot.key : nullptr;
+        return slot.isUsed() ? &slot.key : nullptr;
     }
     SortKey *find(const ClusterID &id)
     {
         Slot &slot = m_slots[slotOf(id)];
-        return slot.isUsed ? &slot.key : nullptr;
+        return slot.isUsed() ? &slot.key : nullptr;
     }
 
     /// \a key's cluster is not in the table.
@@ -33,7 +34,7 @@ public:
     {
         if (2 * (m_size + 1) > int(m_slots.size()))
             grow();
-        m_slots[slotOf(key.id)] = {key, true};
+        m_slots[slotOf(key.id)].key = key;
         ++m_size;
     }
 
@@ -43,14 +44,14 @@ public:
         std::size_t hole = slotOf(id);
         const SortKey key = m_slots[hole].key;
         // Moves back each later key of the run that the hole would hide from its own slot.
-        for (std::size_t next = step(hole); m_slots[next].isUsed; next = step(next)) {
+        for (std::size_t next = step(hole); m_slots[next].isUsed(); next = step(next)) {
             const std::size_t home = homeOf(m_slots[next].key.id);
             if (distance(home, next) >= distance(hole, next)) {
                 m_slots[hole] = m_slots[next];
                 hole = next;
             }
         }
-        m_slots[hole].isUsed = false;
+        m_slots[hole] = Slot();
         --m_size;
         return key;
     }
@@ -62,10 +63,15 @@ public:
     }
 
 private:
-    struct Slot
+    /// Two to a cache line, and none across two.
+    struct alignas(32) Slot
     {
-        SortKey key;
-        bool isUsed = false;
+        /// No session has this kind.
+        static constexpr int freeKind = std::numeric_limits<int>::min();
+
+        SortKey key{.kind = freeKind};
+
+        bool isUsed() const { return key.kind != freeKind; }
     };
 
     static constexpr std::size_t minSlots = 16;
@@ -86,7 +92,7 @@ private:
     std::size_t slotOf(const ClusterID &id) const
     {
         std::size_t slot = homeOf(id);
-        while (m_slots[slot].isUsed && m_slots[slot].key.id != id)
+        while (m_slots[slot].isUsed() && m_slots[slot].key.id != id)
             slot = step(slot);
         return slot;
     }
@@ -95,7 +101,7 @@ private:
     {
         std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(2 * m_slots.size()));
         for (const Slot &slot : old) {
-            if (slot.isUsed)
+            if (slot.isUsed())
                 m_slots[slotOf(slot.key.id)] = slot;
         }
     }

@@ -6,7 +6,7 @@
 namespace IxoChatEngine {
 namespace {
 
-constexpr int maxBlockRows = 32;
+constexpr int maxBlockRows = 64;
 constexpr int minBlockRows = maxBlockRows / 4;
 
 void prefetch(const void *address)
@@ -51,8 +51,9 @@ RowBlocks::RowBlocks(std::vector<Row> rows)
         ++m_starts.back();
     }
     m_lastKeys.resize(m_blocks.size());
+    m_served.resize(m_blocks.size());
     for (int block = 0; block < int(m_blocks.size()); ++block)
-        refreshLastKey(block);
+        changed(block);
 }
 
 RowBlocks::Place RowBlocks::find(const SortKey &key) const
@@ -74,26 +75,23 @@ Sessions RowBlocks::slice(int start, int count) const
         return {};
 
     const int end = start + std::min(count, size() - start);
-    const auto forEachSpan = [&](const auto &step) {
-        auto block = std::upper_bound(m_starts.begin(), m_starts.end(), start) - m_starts.begin() - 1;
-        for (int index = start; index < end; index = m_starts[++block]) {
-            const Row *rows = m_blocks[block].data();
-            step(rows + (index - m_starts[block]),
-                 rows + (std::min(end, m_starts[block + 1]) - m_starts[block]));
-        }
-    };
-    // Three passes, so that the misses of each overlap: the rows, the use counts that they point to, the
-    // copies.
-    forEachSpan([](const Row *first, const Row *last) { prefetchLines(first, last); });
-    forEachSpan([](const Row *first, const Row *last) {
-        std::for_each(first, last, [](const Row &row) { prefetchUseCount(row.session); });
-    });
     Sessions sessions;
     sessions.reserve(end - start);
-    forEachSpan([&sessions](const Row *first, const Row *last) {
-        std::transform(first, last, std::back_inserter(sessions), [](const Row &row) { return row.session; });
-    });
+    auto block = std::upper_bound(m_starts.begin(), m_starts.end(), start) - m_starts.begin() - 1;
+    for (int index = start; index < end; index = m_starts[++block]) {
+        const std::shared_ptr<const Sessions> &served = servedOf(int(block));
+        const auto first = served->begin() + (index - m_starts[block]);
+        const auto last = served->begin() + (std::min(end, m_starts[block + 1]) - m_starts[block]);
+        std::transform(first, last, std::back_inserter(sessions),
+                       [&served](const SessionPtr &session) { return SessionPtr(served, session.get()); });
+    }
     return sessions;
+}
+
+void RowBlocks::setSessionAt(Place place, SessionPtr session)
+{
+    m_blocks[place.block][place.offset].session = std::move(session);
+    changed(place.block);
 }
 
 int RowBlocks::insert(Row row)
@@ -103,7 +101,7 @@ int RowBlocks::insert(Row row)
     Block &rows = m_blocks[place.block];
     rows.insert(rows.begin() + place.offset, std::move(row));
     shiftStartsAfter(place.block, 1);
-    refreshLastKey(place.block);
+    changed(place.block);
     if (rows.size() > maxBlockRows)
         split(place.block);
     return index;
@@ -111,11 +109,11 @@ int RowBlocks::insert(Row row)
 
 SessionPtr RowBlocks::take(Place place)
 {
-    SessionPtr session = std::move(sessionAt(place));
     Block &rows = m_blocks[place.block];
+    SessionPtr session = std::move(rows[place.offset].session);
     rows.erase(rows.begin() + place.offset);
     shiftStartsAfter(place.block, -1);
-    refreshLastKey(place.block);
+    changed(place.block);
     if (rows.size() < minBlockRows && m_blocks.size() > 1)
         joinWithNext(std::max(place.block - 1, 0));
     return session;
@@ -126,8 +124,27 @@ void RowBlocks::shiftStartsAfter(int block, int delta)
     std::for_each(m_starts.begin() + block + 1, m_starts.end(), [delta](int &start) { start += delta; });
 }
 
-void RowBlocks::refreshLastKey(int block)
+const std::shared_ptr<const Sessions> &RowBlocks::servedOf(int block) const
 {
+    std::shared_ptr<const Sessions> &served = m_served[block];
+    if (!served) {
+        const Block &rows = m_blocks[block];
+        // Each count is a locked write to a line of its own: asking for all lines first lets the misses
+        // overlap.
+        prefetchLines(rows.data(), rows.data() + rows.size());
+        std::for_each(rows.begin(), rows.end(), [](const Row &row) { prefetchUseCount(row.session); });
+        Sessions copy;
+        copy.reserve(rows.size());
+        std::transform(rows.begin(), rows.end(), std::back_inserter(copy),
+                       [](const Row &row) { return row.session; });
+        served = std::make_shared<const Sessions>(std::move(copy));
+    }
+    return served;
+}
+
+void RowBlocks::changed(int block)
+{
+    m_served[block].reset();
     if (const Block &rows = m_blocks[block]; !rows.empty())
         m_lastKeys[block] = rows.back().key;
 }
@@ -141,7 +158,8 @@ void RowBlocks::split(int block)
     m_blocks.insert(m_blocks.begin() + block + 1, std::move(rest));
     m_starts.insert(m_starts.begin() + block + 1, m_starts[block] + kept);
     m_lastKeys.insert(m_lastKeys.begin() + block + 1, m_blocks[block + 1].back().key);
-    refreshLastKey(block);
+    m_served.emplace(m_served.begin() + block + 1);
+    changed(block);
 }
 
 void RowBlocks::joinWithNext(int block)
@@ -151,7 +169,8 @@ void RowBlocks::joinWithNext(int block)
     m_blocks.erase(m_blocks.begin() + block + 1);
     m_starts.erase(m_starts.begin() + block + 1);
     m_lastKeys.erase(m_lastKeys.begin() + block + 1);
-    refreshLastKey(block);
+    m_served.erase(m_served.begin() + block + 1);
+    changed(block);
     if (m_blocks[block].size() > maxBlockRows)
         split(block);
 }

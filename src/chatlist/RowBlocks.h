@@ -35,8 +35,12 @@ public:
     Place find(const SortKey &key) const;
     int indexOf(Place place) const { return m_starts[place.block] + place.offset; }
     const SessionPtr &sessionAt(Place place) const { return m_blocks[place.block][place.offset].session; }
-    SessionPtr &sessionAt(Place place) { return m_blocks[place.block][place.offset].session; }
+    void setSessionAt(Place place, SessionPtr session);
     /// Those of the rows that exist; none for a negative \a start.
+    ///
+    /// They share the ownership of a copy of their blocks' sessions, which stays until the block changes: a
+    /// range then costs one count for each block instead of one for each row, whose counts are far apart in
+    /// memory.
     Sessions slice(int start, int count) const;
 
     /// Returns the row's index.
@@ -46,8 +50,9 @@ public:
 private:
     using Block = std::vector<Row>;
 
+    const std::shared_ptr<const Sessions> &servedOf(int block) const;
+    void changed(int block);
     void shiftStartsAfter(int block, int delta);
-    void refreshLastKey(int block);
     void split(int block);
     void joinWithNext(int block);
 
@@ -58,6 +63,9 @@ private:
     /// The key of each block's last row, side by side: a search then reads a few cache lines instead of one
     /// block for each step.
     std::vector<SortKey> m_lastKeys = std::vector<SortKey>(1);
+    /// For each block, what its serves share; null until the next one after a change.
+    mutable std::vector<std::shared_ptr<const Sessions>> m_served =
+        std::vector<std::shared_ptr<const Sessions>>(1);
 };
 
 } // namespace IxoChatEngine

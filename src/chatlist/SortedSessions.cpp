@@ -50,7 +50,7 @@ ChatListDataChange SortedSessions::replace(const SessionPtr &session)
 {
     const ClusterID id = session->clusterID();
     const auto place = m_rows.find(*m_keys.find(id));
-    m_rows.sessionAt(place) = session;
+    m_rows.setSessionAt(place, session);
     const int index = m_rows.indexOf(place);
     return {ChatListDataChange::Updated, index, index, session, size(), id};
 }

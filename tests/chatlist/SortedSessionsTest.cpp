@@ -85,6 +85,13 @@ TEST(SortedSessions, EachOperationReturnsTheRecordOfWhatItDid)
     const ChatListDataChange added = list.place(rowAt(555, 150));
     EXPECT_EQ(std::tuple(added.type, added.fromIndex, added.toIndex, added.totalCount),
               std::tuple(ChatListDataChange::Added, -1, 50, 200));
+
+    const Sessions held = list.slice(48, 4);
+    EXPECT_EQ(idsOf(held), Ids({152, 151, 555, 150}));
+    list.place(rowAt(151, 10'000));
+    EXPECT_EQ(idsOf(list.slice(48, 4)), Ids({153, 152, 555, 150})) << "a change is served at once";
+    list.assign({});
+    EXPECT_EQ(idsOf(held), Ids({152, 151, 555, 150})) << "a served range outlives its rows";
 }
 
 } // namespace
