@@ -3,6 +3,7 @@
 #include "harness/Printers.h"
 #include "harness/SignalLog.h"
 #include "platform/base/IxoTime.h"
+#include "platform/base/WebProxyError.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/serverproxy/InClassMessages.h"
 #include "platform/webproxy/FileTransferStatus.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QMetaMethod>
+#include <QThread>
+
+#include <future>
 
 #include <gmock/gmock.h>
 
@@ -817,6 +821,67 @@ TEST_F(InClassEngine, ADoubleTeacherClassTalksWithItsSlaveClassesEndToEnd)
     EXPECT_EQ(stored(ContactsInClassID(21)).last()->type(), MessageType::Image);
     EXPECT_EQ(stored(ContactsInClassID(21)).last()->sendStatus(), InClassSendStatus::Sent);
     EXPECT_EQ(stored({}).last()->receiver(), ContactsInClassID(21));
+}
+
+TEST_F(InClassEngine, RacingCallersGetOneEngineAndLocalIdsOutliveIt)
+{
+    Engine::release();
+    Engine::release();
+    auto other = std::async(std::launch::async, &Engine::instance);
+    engine = Engine::instance();
+    EXPECT_EQ(other.get(), engine);
+    EXPECT_EQ(engine->thread()->objectName(), "QThread-ChatInClassEngine");
+
+    const int before = engine->getCurMsgIdInClass();
+    EXPECT_EQ(sendText("Between")->id(), quint64(before + 1));
+    Engine::release();
+    engine = Engine::instance();
+    EXPECT_EQ(engine->getCurMsgIdInClass(), before + 2);
+}
+
+TEST_F(InClassEngine, SlaveClassNamesAreAskedForBySchoolAndARefusedSchoolLeavesItsClassesOut)
+{
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(31, 0, 1, 701), "First");
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(32, 0, 2, 702), "Second");
+    classes.addSlaveClass(lesson.id(), ContactsInClassID(33, 0, 1, 703), "Third");
+    const auto lookUp = [&] {
+        std::optional<QList<quint64>> found;
+        QObject view;
+        engine->requestSlaveClassList(77, 500, lesson.id())
+            .then(&view, [&](const QList<QPair<ContactsInClassID, QString>> &slaves) {
+                found.emplace();
+                for (const auto &slave : slaves)
+                    found->append(slave.first.id());
+            });
+        return waitUntil([&] { return found.has_value(); }) ? *found : QList<quint64>{99};
+    };
+
+    EXPECT_THAT(lookUp(), ElementsAre(31, 32, 33));
+    const auto asked = server.requests<GetBatchCourseName>();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].schoolId, 1u);
+    EXPECT_THAT(asked[0].courseIds, ElementsAre(701, 703));
+    EXPECT_THAT(asked[1].courseIds, ElementsAre(702));
+
+    server.refuse<GetBatchCourseName>(0xAB);
+    EXPECT_THAT(lookUp(), ElementsAre());
+    EXPECT_EQ(log.count("response code: AB"), 2);
+}
+
+TEST_F(InClassEngine, AFailedTranslationReportsTheErrorAndKeepsTheStoredOne)
+{
+    SignalLog translated(engine, &Engine::updateTranslateInClass);
+    const auto msg = sendText("Hello");
+    settle();
+    sandbox.web().refuse(Sandbox::WebPath::translate, 7);
+    engine->translateMessageInClass(msg->mainId(), "Hello", "en", "fr");
+    ASSERT_TRUE(translated.waitFor(2));
+    EXPECT_EQ(translated.at(0),
+              std::tuple(qulonglong(msg->mainId()), ChatMessageTranslateState::Translating, QString()));
+    const auto [id, state, text] = translated.at(1);
+    EXPECT_EQ(state, ChatMessageTranslateState::Failed);
+    EXPECT_EQ(text, WebProxyError::convertTranslateError(0, 7));
+    EXPECT_TRUE(msg->translate().isEmpty());
 }
 
 } // namespace
