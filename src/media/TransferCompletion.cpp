@@ -21,6 +21,8 @@ namespace IxoChatEngine {
 namespace {
 
 const QLatin1String shareTypeKey("shareType");
+/// The "errno" of a reply, and of each of its items, that says that all is well.
+constexpr int successErrorNo = 1;
 const QLatin1String errnoKey("errno");
 
 QString textOf(const QJsonValue &value)
@@ -186,8 +188,8 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
 
     const QJsonArray items = jsonData.value(QLatin1String("data")).toArray();
     const QJsonObject item = items.first().toObject();
-    if (networkError != 0 || errorNo != Transfers::ownErrorNo || items.isEmpty()
-        || item.value(errnoKey).toInt() != Transfers::ownErrorNo) {
+    if (networkError != 0 || errorNo != successErrorNo || items.isEmpty()
+        || item.value(errnoKey).toInt() != successErrorNo) {
         Transfers::markFailed(*msg, FileTransferStatus::ShareFailed);
     } else {
         mergeTransferState(*msg, FileTransferStatus::ShareComplete);
