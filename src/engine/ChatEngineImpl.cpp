@@ -23,6 +23,9 @@ ChatEngineImpl::ChatEngineImpl()
     m_timerA.start(intervals().sweep);
     connect(&m_timerB, &QTimer::timeout, this, &ChatEngineImpl::onForwardTick);
     m_timerB.start(intervals().forwardTick);
+    connect(this, &ChatEngineImpl::innerTranslateMessage, this, &ChatEngineImpl::onInnerTranslateMessage);
+    connect(this, &ChatEngineImpl::innerTranslateMessageInClass, this,
+            &ChatEngineImpl::onInnerTranslateMessageInClass);
 }
 
 ChatEngineImpl::~ChatEngineImpl()

@@ -227,9 +227,23 @@ public Q_SLOTS:
     ixo_async::Future<void> requestSpecificChatMsgs(IxoEngine::ClusterID clusterId,
                                                     std::vector<quint64> &specificMsgIds);
 
+Q_SIGNALS:
+    /// Carry a translation to the engine's thread.
+    void innerTranslateMessage(const IxoEngine::ChatMsgPtr &msgPtr, const QString &text, const QString &from,
+                               const QString &to);
+    void innerTranslateMessageInClass(qulonglong id, const QString &text, const QString &from,
+                                      const QString &to);
+
 private Q_SLOTS:
     /// The send time-out sweep, which timer A drives.
     void onWaitThreadWorker();
+    void onInnerTranslateMessage(const IxoEngine::ChatMsgPtr &msgPtr, const QString &text,
+                                 const QString &from, const QString &to);
+    void onInnerTranslateMessageInClass(qulonglong localID, const QString &text, const QString &from,
+                                        const QString &to);
+    /// Where the web service's answer to a translation arrives, with the source tag and message it was for.
+    void onTranslateFinished(const QString &src, const QVariant &data, const QString &dest, int networkError,
+                             int errorNo, const QString &errorString);
     // Nothing in the library calls these three; a host may, by name.
     void onWaitThreadWorkerInClass();
     void requestModifyChatMsg(const ChatMsgPtr &msgPtr);
@@ -238,6 +252,8 @@ private Q_SLOTS:
 
 private:
     void threadFinished() override;
+    void startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
+                               const QString &from, const QString &to);
     void relayQuestionnaire();
     void onSweepTick();
     void onForwardTick();

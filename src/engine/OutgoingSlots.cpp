@@ -90,7 +90,8 @@ void ChatEngineImpl::closeMessageToTop(const ChatMsgPtr &msgPtr)
 void ChatEngineImpl::translateMessage(const ChatMsgPtr &msgPtr, const QString &text, const QString &from,
                                       const QString &to)
 {
-    m_outgoing.translator.translateMessage(msgPtr, text, from, to);
+    m_outgoing.translator.announce(msgPtr);
+    Q_EMIT innerTranslateMessage(msgPtr, text, from, to);
 }
 
 void ChatEngineImpl::setTranslateMessageDisplayStatus(ChatMsgPtr &msgPtr,
@@ -102,7 +103,37 @@ void ChatEngineImpl::setTranslateMessageDisplayStatus(ChatMsgPtr &msgPtr,
 void ChatEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
                                              const QString &to)
 {
-    m_outgoing.translator.translateMessageInClass(id, text, from, to);
+    m_outgoing.translator.announceInClass(id);
+    Q_EMIT innerTranslateMessageInClass(id, text, from, to);
+}
+
+void ChatEngineImpl::onInnerTranslateMessage(const ChatMsgPtr &msgPtr, const QString &text,
+                                             const QString &from, const QString &to)
+{
+    startTranslateRequest(Translator::ChatSource, QVariant::fromValue(msgPtr), text, from, to);
+}
+
+void ChatEngineImpl::onInnerTranslateMessageInClass(qulonglong localID, const QString &text,
+                                                    const QString &from, const QString &to)
+{
+    startTranslateRequest(Translator::InClassSource, QVariant::fromValue(quint64(localID)), text, from, to);
+}
+
+void ChatEngineImpl::startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
+                                           const QString &from, const QString &to)
+{
+    m_outgoing.translator.startTranslateRequest(
+        src, data, text, from, to,
+        [this](const QString &tag, const QVariant &message, const QString &dest, int networkError,
+               int errorNo, const QString &errorString) {
+            onTranslateFinished(tag, message, dest, networkError, errorNo, errorString);
+        });
+}
+
+void ChatEngineImpl::onTranslateFinished(const QString &src, const QVariant &data, const QString &dest,
+                                         int networkError, int errorNo, const QString & /*errorString*/)
+{
+    m_outgoing.translator.finish(src, data, dest, networkError, errorNo);
 }
 
 void ChatEngineImpl::setTranslateMessageDisplayStatusInClass(qulonglong id,

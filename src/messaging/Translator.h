@@ -9,26 +9,35 @@ namespace IxoChatEngine {
 
 class DataStore;
 
-/// Has messages translated by the web service. Called on any thread; results come on the engine thread.
+/// Has messages translated by the web service.
+///
+/// The facade announces a translation on the caller's thread and starts it on the engine thread; the result
+/// comes back, with the source tag and the message, to finish().
 class Translator
 {
 public:
+    /// The source tags of a request: a chat message, or an in-class message by its id.
+    static inline const QString ChatSource = QStringLiteral("im");
+    static inline const QString InClassSource = QStringLiteral("class");
+
+    using Finished = std::function<void(const QString &src, const QVariant &data, const QString &dest,
+                                        int networkError, int errorNo, const QString &errorString)>;
+
     Translator(ChatEngine &engine, DataStore &store);
 
-    void translateMessage(const ChatMsgPtr &msg, const QString &text, const QString &from, const QString &to);
-    void setTranslateMessageDisplayStatus(const ChatMsgPtr &msg, ChatMsg::TranslateDisplayStatus status);
+    /// Any thread: tells that the translation is under way.
+    void announce(const ChatMsgPtr &msg);
+    void announceInClass(quint64 id);
 
-    void translateMessageInClass(quint64 id, const QString &text, const QString &from, const QString &to);
+    /// Engine thread. \a finished gets the outcome with \a src and \a data, on the engine thread.
+    void startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
+                               const QString &from, const QString &to, Finished finished);
+    void finish(const QString &src, const QVariant &data, const QString &dest, int networkError, int errorNo);
+
+    void setTranslateMessageDisplayStatus(const ChatMsgPtr &msg, ChatMsg::TranslateDisplayStatus status);
     void setTranslateMessageDisplayStatusInClass(quint64 id, ChatMessage::TranslateDisplayStatus status);
 
 private:
-    /// \a result is the translation, or what to tell the user in its place.
-    using Finished = std::function<void(bool isTranslated, const QString &result)>;
-
-    void startTranslateRequest(const QString &text, const QString &from, const QString &to,
-                               Finished finished);
-    void onTranslateFinished(const ChatMsgPtr &msg, bool isTranslated, const QString &result);
-
     ChatEngine &m_engine;
     DataStore &m_store;
 };

@@ -286,3 +286,28 @@ TEST_F(Send, TranslationIsStoredAndAFailureIsReported)
     ASSERT_TRUE(progress.waitFor(4));
     EXPECT_EQ(std::get<1>(progress.last()), TranslateState::Failed);
 }
+
+TEST_F(Send, TranslationResultsCountOnlyWithoutANetworkError)
+{
+    const ChatMsgPtr msg = addMessage(sampleMessage(group, 1));
+    SignalLog progress(engine, &ChatEngine::updateTranslate);
+    const auto finish = [&](const QString &src, int networkError, int errorNo) {
+        EXPECT_TRUE(QMetaObject::invokeMethod(engine, "onTranslateFinished", Qt::BlockingQueuedConnection,
+                                              Q_ARG(QString, src), Q_ARG(QVariant, QVariant::fromValue(msg)),
+                                              Q_ARG(QString, "hola"), Q_ARG(int, networkError),
+                                              Q_ARG(int, errorNo), Q_ARG(QString, QString())));
+    };
+
+    finish("class", 0, 52000);
+    finish("other", 0, 52000);
+    EXPECT_EQ(progress.count(), 0);
+    finish("im", 5, 52000);
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(std::get<1>(progress.last()), TranslateState::Failed);
+    EXPECT_TRUE(msg->translated().isEmpty());
+    finish("im", 0, 52000);
+    ASSERT_EQ(progress.count(), 2);
+    EXPECT_EQ(std::get<1>(progress.last()), TranslateState::Translated);
+    EXPECT_EQ(std::get<2>(progress.last()), "hola");
+    EXPECT_EQ(stored(group, msg->localID())->decodeFromExtra("translateStatus", 0).toInt(), 1);
+}
