@@ -226,6 +226,8 @@ public Q_SLOTS:
     /// Fetches messages by id; the future is settled once the first answer is stored. Any thread.
     ixo_async::Future<void> requestSpecificChatMsgs(IxoEngine::ClusterID clusterId,
                                                     std::vector<quint64> &specificMsgIds);
+    /// The second half of hideSession(): marks a hidden session read and emits deleteSessions().
+    void processHideSession(const IxoEngine::ClusterID &id);
 
 Q_SIGNALS:
     /// Carry a translation to the engine's thread.
@@ -249,6 +251,8 @@ private Q_SLOTS:
     void requestModifyChatMsg(const ChatMsgPtr &msgPtr);
     void
     onSetGroupMsgPersonalReadCursor(const std::shared_ptr<SetGroupMsgPersonalReadCursor::Response> &response);
+    /// Drops the sessions of removed clusters, here and in the database, and emits deleteSessions().
+    void onDelCluster(const std::vector<IxoEngine::ClusterID> &ids);
 
 private:
     void threadFinished() override;

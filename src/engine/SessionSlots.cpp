@@ -200,6 +200,16 @@ SessionPtr ChatEngineImpl::showSession(const ClusterID &id)
     return m_store.showSession(id);
 }
 
+void ChatEngineImpl::processHideSession(const ClusterID &id)
+{
+    m_sessionList.processHideSession(id);
+}
+
+void ChatEngineImpl::onDelCluster(const std::vector<ClusterID> &ids)
+{
+    m_sessionSync.onDelCluster(ids);
+}
+
 void ChatEngineImpl::updateSvrIndex(const ClusterID &id, qulonglong msgID)
 {
     m_sessionList.updateSvrIndex(id, msgID);

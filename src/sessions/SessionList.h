@@ -26,6 +26,8 @@ public:
     int getAllUnreadCount() const;
 
     void hideSession(const ClusterID &id);
+    /// The second half of a hide, once the contacts engine has answered: nothing if the session is shown.
+    void processHideSession(const ClusterID &id);
     void updateSvrIndex(const ClusterID &id, quint64 msgID);
     void updateUnreadCount(const ClusterID &id, uint count);
     void setIsMentionMe(const ClusterID &id, bool isMentionMe);
@@ -36,7 +38,6 @@ public:
 private:
     void projectForViewer(const SessionPtr &copy) const;
     ChatMsgPtr fallbackPreview(const Session &session) const;
-    void processHideSession(const ClusterID &id);
     void announceChange(const SessionPtr &session);
 
     ChatEngine &m_engine;

@@ -27,7 +27,7 @@ public:
 
     void connectToContacts();
 
-    /// The engine connects nothing to this: a removed cluster keeps its session.
+    /// Nothing is connected to this: a removed cluster keeps its session unless a host calls it.
     void onDelCluster(const std::vector<ClusterID> &ids);
 
 Q_SIGNALS:

@@ -147,6 +147,28 @@ TEST_F(SessionsTest, MessageDuringAHideStaysUnreadAndListed)
     EXPECT_TRUE(ContactsEngine::instance()->getClusterInfo(group)->userConfig()->isVisible());
 }
 
+TEST_F(SessionsTest, AHostMayFinishAHideAndRemoveClustersByName)
+{
+    addMessage(sampleMessage(group, 3));
+    SignalLog deleted(engine, &ChatEngine::deleteSessions);
+    const auto invoke = [&](const char *slot, auto argument) {
+        return QMetaObject::invokeMethod(engine, slot, Qt::DirectConnection, argument);
+    };
+
+    ASSERT_TRUE(invoke("processHideSession", Q_ARG(IxoEngine::ClusterID, group)));
+    EXPECT_EQ(deleted.count(), 0);
+    store().hideSession(group);
+    ASSERT_TRUE(invoke("processHideSession", Q_ARG(IxoEngine::ClusterID, group)));
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_EQ(engine->findSession(group)->svrIndex(), 3U);
+
+    const std::vector<ClusterID> removed{group, {501, ClusterType::Group}};
+    ASSERT_TRUE(invoke("onDelCluster", Q_ARG(std::vector<IxoEngine::ClusterID>, removed)));
+    EXPECT_EQ(deleted.count(), 2);
+    restart();
+    EXPECT_FALSE(engine->findSession(group));
+}
+
 TEST_F(SessionsTest, MentionsComeFromTheServerOncePerRequest)
 {
     const auto asked = [&] { return sandbox.server().requests<GetGroupATMsgIDList>().size(); };
