@@ -94,6 +94,27 @@ TEST_F(Operations, OnlyAnAcceptedMuteIsAnnounced)
               R"({"Duration":2,"IsMute":true,"OperatorUID":"0","TargetUID":"7","Type":1})");
 }
 
+TEST_F(Operations, OnlyAnUnpinClearsTheContactsEnginesPin)
+{
+    const ChatMsgPtr msg = sendText(group);
+    const auto pinnedId = [this] {
+        quint64 msgId = 0;
+        quint64 operatorUid = 0;
+        bool isShown = false;
+        ContactsEngine::instance()->getTopMessage(group, msgId, operatorUid, isShown);
+        return msgId;
+    };
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    ContactsEngine::instance()->setTopMessage(group, msg->msgID());
+
+    for (const bool isTop : {true, false}) {
+        engine->setMessageToTop(msg, isTop);
+        settle();
+        ASSERT_EQ(std::get<1>(pinned.last()), isTop);
+        EXPECT_EQ(pinnedId(), isTop ? msg->msgID() : 0u);
+    }
+}
+
 TEST_F(Operations, RefusedModerationChangesNothing)
 {
     const ChatMsgPtr msg = sendText(group);

@@ -311,3 +311,37 @@ TEST_F(Send, TranslationResultsCountOnlyWithoutANetworkError)
     EXPECT_EQ(std::get<2>(progress.last()), "hola");
     EXPECT_EQ(stored(group, msg->localID())->decodeFromExtra("translateStatus", 0).toInt(), 1);
 }
+
+TEST_F(Send, AnAnswerMayReplaceTheMessageAndPassesTheReadCursor)
+{
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    server().staySilent<ChatInGroup>();
+    const ChatMsgPtr plain = sendText(group, "hello");
+    const ChatMsgPtr replaced = sendText(group, "damn");
+
+    const auto answer = [&](const ChatMsgPtr &msg, quint64 msgId, const std::string &json) {
+        GroupChatRecvAckResponse ack;
+        ack.clusterId = group.id();
+        ack.chatSequence = msg->localID();
+        ack.msgId = msgId;
+        ack.timestamp = msg->time() + 5;
+        ack.json = json;
+        server().deliver(ack);
+        settle();
+    };
+    engine->floatChatWith(group);
+    answer(plain, 80, {});
+    EXPECT_TRUE(server().requests<SetGroupMsgPersonalReadCursor>().empty());
+    engine->closeFloatChatWith(group);
+    answer(replaced, 81, R"({"msgContent":"****","strTalker":"Ada"})");
+    ASSERT_EQ(sent.count(), 2);
+    EXPECT_FALSE(std::get<2>(sent.at(0)));
+    EXPECT_TRUE(std::get<2>(sent.at(1)));
+    EXPECT_EQ(std::get<1>(sent.at(1)), replaced->localID());
+
+    const ChatMsgPtr stored81 = stored(group, replaced->localID());
+    EXPECT_EQ(stored81->content(), "****");
+    EXPECT_EQ(stored81->msgID(), 81u);
+    EXPECT_EQ(stored81->time(), replaced->time());
+    EXPECT_EQ(server().requests<SetGroupMsgPersonalReadCursor>().size(), 1u);
+}
