@@ -100,7 +100,8 @@ class Stress : public testing::Test
 protected:
     Stress()
     {
-        IxoChatEngine::intervals().sendTimeout = 300ms;
+        // Long enough for an acknowledgement on a loaded machine: send times are whole seconds.
+        IxoChatEngine::intervals().sendTimeout = 2s;
         IxoChatEngine::intervals().sweep = 20ms;
         IxoChatEngine::intervals().holeCheck = 20ms;
         IxoChatEngine::intervals().batchPause = 1ms;
