@@ -112,6 +112,45 @@ TEST_F(Snapshot, HidingIsKeptEvenWhenTheNewerPreviewWasDeleted)
     EXPECT_EQ(engine->findSession(group)->msgID(), 1U);
 }
 
+TEST_F(Snapshot, ChangesThatTheContactsEngineLearnsAreKeptAndPublished)
+{
+    ContactsEngine *contacts = ContactsEngine::instance();
+    const ClusterID single(700, ClusterType::Single);
+    const ClusterID added(701, ClusterType::Group);
+    receiveSnapshot({sampleSession(group, 2)});
+    SignalLog announcedAdded(engine, &ChatEngine::addSessions);
+    SignalLog announcedUpdated(engine, &ChatEngine::updateSessions);
+    SignalLog announcedMsgs(engine, &ChatEngine::updateChatMsgs);
+
+    const SessionPtr retold = sampleSession(group, 2);
+    retold->setMsgContent("retold");
+    const SessionPtr outdated = sampleSession(group, 1);
+    Q_EMIT contacts->updateSessions({retold, outdated}, false);
+    const ChatMsgPtr edited = sampleMessage(group, 2);
+    edited->setContent("edited");
+    const ChatMsgPtr older = sampleMessage(group, 1);
+    Q_EMIT contacts->updateChatMsgs({edited, older});
+    Q_EMIT contacts->createSingleClusterFinished(single, 700);
+    Q_EMIT contacts->signalAddCluster({single, added});
+    Q_EMIT contacts->syncComplete();
+    settle();
+
+    using Updated = decltype(announcedUpdated.all());
+    EXPECT_EQ(announcedUpdated.all(), (Updated{{Sessions{engine->findSession(group)}, false},
+                                               {Sessions{engine->findSession(group)}, true},
+                                               {Sessions{}, true}}));
+    ASSERT_EQ(announcedMsgs.count(), 1);
+    EXPECT_EQ(std::get<0>(announcedMsgs.last()).size(), 2U);
+    using Added = decltype(announcedAdded.all());
+    EXPECT_EQ(announcedAdded.all(), (Added{{Sessions{engine->findSession(single)}, true},
+                                           {Sessions{engine->findSession(added)}, true}}));
+    EXPECT_NE(engine->findSession(added)->msgTime(), 0U);
+
+    restart();
+    EXPECT_EQ(engine->findSession(group)->msgContent(), "edited");
+    EXPECT_TRUE(engine->findSession(single) && engine->findSession(added));
+}
+
 TEST_F(Snapshot, HeldRecallReachesALaterFragment)
 {
     sandbox.server().recall(group, Sandbox::Sandbox::peerUid, 7);
