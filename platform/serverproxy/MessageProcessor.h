@@ -23,7 +23,7 @@ protected:
     ListenAble() = default;
 
     // The invoker belongs to the object, not to its value: filling a created message keeps it.
-    ListenAble(const ListenAble &) : enable_shared_from_this() {}
+    ListenAble(const ListenAble &other) : enable_shared_from_this(other) {}
     ListenAble &operator=(const ListenAble &) { return *this; }
 
 private:

@@ -129,7 +129,7 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
     const auto task = m_transfers.files().find(taskId);
     if (!task)
         return;
-    const ChatMsgPtr msg = *task;
+    const ChatMsgPtr &msg = *task;
     if (!msg) {
         qCWarning(lcMedia) << "file transfer finish, not find target message";
         m_transfers.files().take(taskId);
@@ -180,7 +180,7 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
     const auto task = m_transfers.files().find(taskId);
     if (!task)
         return;
-    const ChatMsgPtr msg = *task;
+    const ChatMsgPtr &msg = *task;
     if (!msg) {
         m_transfers.files().take(taskId);
         return;
