@@ -1,5 +1,6 @@
 #include "harness/Printers.h"
 #include "harness/Samples.h"
+#include "store/HeldCommands.h"
 #include "store/InClassCache.h"
 #include "store/ReportRules.h"
 #include "store/SnapshotRule.h"
@@ -119,6 +120,37 @@ TEST(SnapshotRule, MergesEachKindOfSnapshot)
         EXPECT_EQ(outcome.visibilityChanges, c.visibilityChanges);
         EXPECT_EQ(outcome.isUpdated, c.isUpdated);
     }
+}
+
+TEST(HeldCommands, ReachLaterFragmentsInTheOrderThatTheyCame)
+{
+    const ClusterID other(8, ClusterType::Group);
+    HeldCommands held;
+    held.holdSensitiveHideShow({HeldHideShowCmd::Hide, cluster, 10, 9, 100, {}});
+    held.holdHideShow({HeldHideShowCmd::Show, cluster, 10, 9, 101, {}});
+    held.holdRecall({other, 6});
+    held.holdRecall({other, 7});
+
+    const SessionPtr shown = sessionOf({.msgID = 10});
+    held.applyTo({shown});
+    held.forget({shown});
+    EXPECT_FALSE(shown->msgIsShielded());
+
+    const auto previewOf = [&](quint64 msgID) {
+        auto session = std::make_shared<Session>(other);
+        session->setMsgID(msgID);
+        return session;
+    };
+    const SessionPtr recalled = previewOf(7);
+    held.applyTo({recalled});
+    EXPECT_TRUE(recalled->msgIsUndone());
+    EXPECT_EQ(recalled->msgType(), ChatMsgType::Recalled);
+
+    held.endSnapshot();
+    held.holdRecall({other, 8});
+    const SessionPtr late = previewOf(8);
+    held.applyTo({late});
+    EXPECT_FALSE(late->msgIsUndone());
 }
 
 ChatMessage classMessage(quint64 id, MessageType type = MessageType::Text)
