@@ -233,6 +233,30 @@ TEST_F(ChatListWorker, LoadsWhenContactsAreReadyAndFollowsTheEngineOnceAcrossRel
     EXPECT_EQ(log.qtWarnings(), QStringList());
 }
 
+TEST_F(ChatListWorker, ALoadLogsTheTopAndTheUnreadRowsAndAddsTheGuidanceRowLast)
+{
+    Sessions sessions;
+    for (quint64 id = 1; id <= 20; ++id)
+        sessions.push_back(sampleSession(groupId(id), 100 - id, id == 15 ? 2 : 0));
+    SignalLog loaded(worker, &Worker::dataInitialized);
+    {
+        const LogCapture log;
+        qputenv("IXO_IM_UNREAD_DIAGNOSTICS", "1");
+        onWorker([&] { worker->initData(sessions); });
+        qunsetenv("IXO_IM_UNREAD_DIAGNOSTICS");
+        EXPECT_EQ(log.count("[IM_UNREAD_DIAG] sorted-row"), 13);
+        EXPECT_TRUE(log.contains("[IM_UNREAD_DIAG] sorted-row 11 "));
+        EXPECT_FALSE(log.contains("[IM_UNREAD_DIAG] sorted-row 12 "));
+        EXPECT_TRUE(log.contains("[IM_UNREAD_DIAG] sorted-row 14 \"15_0\" unread: 2"));
+        EXPECT_TRUE(log.contains("[IM_UNREAD_DIAG] sorted-total 20"));
+    }
+
+    CoreEngine::instance()->setSettingValue("userGuidance", false);
+    onWorker([&] { worker->initData(sessions); });
+    EXPECT_EQ(loaded.all(), std::vector({std::tuple(20), std::tuple(21)}));
+    EXPECT_EQ(rows().back()->fsType(), FakeSessionType::UserGuidance);
+}
+
 TEST_F(ChatListWorker, ARemovedAndReloadedChatKeepsOneRow)
 {
     const Sessions sessions{sampleSession(group, 1)};
