@@ -80,7 +80,7 @@ private:
     {
         constexpr quint64 golden = 0x9E37'79B9'7F4A'7C15;
         const quint64 mixed = (id.id() ^ (quint64(id.type()) << 48)) * golden;
-        return std::size_t(mixed >> std::countl_zero(m_slots.size() - 1));
+        return std::size_t(mixed >> std::countl_zero(quint64(m_slots.size() - 1)));
     }
     std::size_t step(std::size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     std::size_t distance(std::size_t from, std::size_t to) const
