@@ -38,7 +38,7 @@ ChatEngineImpl::~ChatEngineImpl()
 
 void ChatEngineImpl::start()
 {
-    m_outgoing.subscribe(this);
+    subscribeOutgoing();
     m_media.completion.connectToWebProxy(this);
     m_incoming.subscribe(this);
     m_classQueries.subscribe();

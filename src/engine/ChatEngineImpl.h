@@ -246,6 +246,23 @@ private Q_SLOTS:
     /// Where the web service's answer to a translation arrives, with the source tag and message it was for.
     void onTranslateFinished(const QString &src, const QVariant &data, const QString &dest, int networkError,
                              int errorNo, const QString &errorString);
+    // The server's answers and announcements about what the user sends and does to messages.
+    void onChatRecvAck(const std::shared_ptr<GroupChatRecvAckResponse> &response);
+    void onCancelChatInGroup(const std::shared_ptr<CancelChatInGroup::Response> &response);
+    void onHideShowChatInGroup(const std::shared_ptr<ChatHideShow::Response> &response);
+    void onHideShowSensitiveChatInGroup(const std::shared_ptr<SensitiveChatHideShow::Response> &response);
+    void onModifyChatAppendixInGroup(const std::shared_ptr<ModifyChatAppendixInGroup::Response> &response);
+    void onOperateNoticeOnTopResponse(const std::shared_ptr<OperateChatOnTop::Response> &response);
+    void onResponseSetChatOnTop(const std::shared_ptr<SetChatOnTop::Response> &response);
+    void onSetGroupGlobalSetting(const std::shared_ptr<SetGroupGlobalSetting::Response> &response);
+    void onSetGroupMemberSilence(const std::shared_ptr<SetGroupMemberSilence::Response> &response);
+    void onSetGroupNotice(const std::shared_ptr<SetGroupNotice::Response> &response);
+    void onGetGroupATMsgIDList(const std::shared_ptr<GetGroupATMsgIDList::Response> &response);
+    void onGroupUserCfgChangedInform(const std::shared_ptr<GroupUserCfgChangedInform> &response);
+    /// A pin that the contacts engine has learnt of.
+    void onMessageOnToped(const IxoEngine::ClusterID &id, qulonglong messageId, bool operateTop);
+    void requestCancelChatMsg(const IxoEngine::ClusterID &clusterId, qulonglong msgID, qulonglong sequence,
+                              uint timeLimit);
     // Nothing in the library calls these three; a host may, by name.
     void onWaitThreadWorkerInClass();
     void requestModifyChatMsg(const ChatMsgPtr &msgPtr);
@@ -256,6 +273,7 @@ private Q_SLOTS:
 
 private:
     void threadFinished() override;
+    void subscribeOutgoing();
     void startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
                                const QString &from, const QString &to);
     void relayQuestionnaire();

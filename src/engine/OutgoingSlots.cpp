@@ -1,5 +1,6 @@
 #include "engine/ChatEngineImpl.h"
 
+#include "listener/Listen.h"
 #include "messaging/Forwarding.h"
 #include "platform/contacts/ContactsEngine.h"
 
@@ -69,7 +70,14 @@ int ChatEngineImpl::resendMsg(ChatMsgPtr &msgPtr, bool isInner)
 
 void ChatEngineImpl::cancelChatMsg(ChatMsgPtr &msgPtr, uint timeLimit)
 {
-    m_outgoing.operations.cancelChatMsg(msgPtr, timeLimit);
+    m_outgoing.operations.cancelChatMsg(msgPtr);
+    requestCancelChatMsg(msgPtr->clusterID(), msgPtr->msgID(), msgPtr->localID(), timeLimit);
+}
+
+void ChatEngineImpl::requestCancelChatMsg(const ClusterID &clusterId, qulonglong msgID, qulonglong sequence,
+                                          uint timeLimit)
+{
+    IxoChatEngine::requestCancelChatMsg(clusterId, msgID, sequence, timeLimit);
 }
 
 void ChatEngineImpl::showHideChatMsg(ChatMsgPtr &msgPtr, bool isVisible)
@@ -172,6 +180,95 @@ void ChatEngineImpl::onSetGroupMsgPersonalReadCursor(
     const std::shared_ptr<SetGroupMsgPersonalReadCursor::Response> &response)
 {
     m_outgoing.settings.onSetGroupMsgPersonalReadCursor(*response);
+}
+
+void ChatEngineImpl::subscribeOutgoing()
+{
+    listen<GroupChatRecvAckResponse>(this, &ChatEngineImpl::onChatRecvAck);
+    listen<OperateChatOnTop::Response>(this, &ChatEngineImpl::onOperateNoticeOnTopResponse);
+    listen<CancelChatInGroup::Response>(this, &ChatEngineImpl::onCancelChatInGroup);
+    listen<ChatHideShow::Response>(this, &ChatEngineImpl::onHideShowChatInGroup);
+    listen<SensitiveChatHideShow::Response>(this, &ChatEngineImpl::onHideShowSensitiveChatInGroup);
+    listen<ModifyChatAppendixInGroup::Response>(this, &ChatEngineImpl::onModifyChatAppendixInGroup);
+    listen<SetChatOnTop::Response>(this, &ChatEngineImpl::onResponseSetChatOnTop);
+    listen<GetGroupATMsgIDList::Response>(this, &ChatEngineImpl::onGetGroupATMsgIDList);
+    listen<GroupUserCfgChangedInform>(this, &ChatEngineImpl::onGroupUserCfgChangedInform);
+    listen<SetGroupGlobalSetting::Response>(this, &ChatEngineImpl::onSetGroupGlobalSetting);
+    listen<SetGroupMemberSilence::Response>(this, &ChatEngineImpl::onSetGroupMemberSilence);
+    listen<SetGroupNotice::Response>(this, &ChatEngineImpl::onSetGroupNotice);
+    connect(ContactsEngine::instance(), &ContactsEngine::messageOnToped, this,
+            &ChatEngineImpl::onMessageOnToped, Qt::QueuedConnection);
+}
+
+void ChatEngineImpl::onChatRecvAck(const std::shared_ptr<GroupChatRecvAckResponse> &response)
+{
+    m_outgoing.acks.onChatRecvAck(*response);
+}
+
+// A command also reaches the messages that still wait for the one they quote.
+void ChatEngineImpl::onCancelChatInGroup(const std::shared_ptr<CancelChatInGroup::Response> &response)
+{
+    m_outgoing.commands.onCancelChatInGroup(*response);
+    m_incoming.awaiting.onCancelChatInGroup(*response);
+}
+
+void ChatEngineImpl::onHideShowChatInGroup(const std::shared_ptr<ChatHideShow::Response> &response)
+{
+    m_outgoing.commands.onHideShowChatInGroup(*response);
+    m_incoming.awaiting.onHideShowChatInGroup(*response);
+}
+
+void ChatEngineImpl::onHideShowSensitiveChatInGroup(
+    const std::shared_ptr<SensitiveChatHideShow::Response> &response)
+{
+    m_outgoing.commands.onHideShowSensitiveChatInGroup(*response);
+    m_incoming.awaiting.onHideShowSensitiveChatInGroup(*response);
+}
+
+void ChatEngineImpl::onModifyChatAppendixInGroup(
+    const std::shared_ptr<ModifyChatAppendixInGroup::Response> &response)
+{
+    m_outgoing.commands.onModifyChatAppendixInGroup(*response);
+}
+
+void ChatEngineImpl::onOperateNoticeOnTopResponse(const std::shared_ptr<OperateChatOnTop::Response> &response)
+{
+    m_outgoing.operations.onOperateNoticeOnTopResponse(*response);
+}
+
+void ChatEngineImpl::onResponseSetChatOnTop(const std::shared_ptr<SetChatOnTop::Response> &response)
+{
+    m_outgoing.commands.onResponseSetChatOnTop(*response);
+}
+
+void ChatEngineImpl::onSetGroupGlobalSetting(const std::shared_ptr<SetGroupGlobalSetting::Response> &response)
+{
+    m_outgoing.settings.onSetGroupGlobalSetting(*response);
+}
+
+void ChatEngineImpl::onSetGroupMemberSilence(const std::shared_ptr<SetGroupMemberSilence::Response> &response)
+{
+    m_outgoing.settings.onSetGroupMemberSilence(*response);
+}
+
+void ChatEngineImpl::onSetGroupNotice(const std::shared_ptr<SetGroupNotice::Response> &response)
+{
+    m_outgoing.settings.onSetGroupNotice(*response);
+}
+
+void ChatEngineImpl::onGetGroupATMsgIDList(const std::shared_ptr<GetGroupATMsgIDList::Response> &response)
+{
+    m_outgoing.settings.onGetGroupATMsgIDList(*response);
+}
+
+void ChatEngineImpl::onGroupUserCfgChangedInform(const std::shared_ptr<GroupUserCfgChangedInform> &response)
+{
+    m_outgoing.settings.onGroupUserCfgChangedInform(*response);
+}
+
+void ChatEngineImpl::onMessageOnToped(const ClusterID &id, qulonglong messageId, bool operateTop)
+{
+    m_outgoing.commands.onMessageOnToped(id, messageId, operateTop);
 }
 
 } // namespace IxoChatEngine

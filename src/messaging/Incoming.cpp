@@ -27,9 +27,6 @@ void Incoming::subscribe(QObject *engine)
     routeTo(engine, history, &HistoryPager::onGetForwardChatInGroup);
     routeTo(engine, history, &HistoryPager::onGetBackwardChatInGroup);
     routeTo(engine, sensitive, &SensitiveWarnings::onSensitiveWarningChatInGroup);
-    routeTo(engine, awaiting, &AwaitingQuotes::onCancelChatInGroup);
-    routeTo(engine, awaiting, &AwaitingQuotes::onHideShowChatInGroup);
-    routeTo(engine, awaiting, &AwaitingQuotes::onHideShowSensitiveChatInGroup);
 
     QObject::connect(
         ContactsEngine::instance(), &ContactsEngine::syncSnapshotComplete, engine,

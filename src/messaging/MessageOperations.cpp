@@ -21,12 +21,11 @@ MessageOperations::MessageOperations(ChatEngine &engine, DataStore &store, Messa
 {
 }
 
-void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
+void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg)
 {
     qCInfo(lcMessaging) << "ChatEngine start cancelChatMsg, msgId:" << msg->msgID()
                         << ",localId:" << msg->localID() << ",content:" << msg->content();
     add(Kind::Recall, msg);
-    requestCancelChatMsg(msg->clusterID(), msg->msgID(), msg->localID(), timeLimit);
 }
 
 void MessageOperations::showHideChatMsg(const ChatMsgPtr &msg, bool isVisible)

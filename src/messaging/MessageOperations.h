@@ -24,7 +24,8 @@ class MessageOperations
 public:
     MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher);
 
-    void cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit);
+    /// Awaits the answer to a recall; the caller then sends requestCancelChatMsg().
+    void cancelChatMsg(const ChatMsgPtr &msg);
     void showHideChatMsg(const ChatMsgPtr &msg, bool isVisible);
     void setMessageToTop(const ChatMsgPtr &msg, bool isTop);
     void operateNoticeOnTop(const ChatMsgPtr &msg);

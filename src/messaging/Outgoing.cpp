@@ -1,8 +1,5 @@
 #include "messaging/Outgoing.h"
 
-#include "listener/Listen.h"
-#include "platform/contacts/ContactsEngine.h"
-
 namespace IxoChatEngine {
 
 Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
@@ -19,29 +16,6 @@ Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, con
       translator(engine, store),
       inClassWaits(engine, store)
 {
-}
-
-void Outgoing::subscribe(QObject *engine)
-{
-    routeTo(engine, acks, &AckTracker::onChatRecvAck);
-    routeTo(engine, operations, &MessageOperations::onOperateNoticeOnTopResponse);
-    routeTo(engine, commands, &ServerCommands::onCancelChatInGroup);
-    routeTo(engine, commands, &ServerCommands::onHideShowChatInGroup);
-    routeTo(engine, commands, &ServerCommands::onHideShowSensitiveChatInGroup);
-    routeTo(engine, commands, &ServerCommands::onModifyChatAppendixInGroup);
-    routeTo(engine, commands, &ServerCommands::onResponseSetChatOnTop);
-    routeTo(engine, settings, &GroupSettings::onGetGroupATMsgIDList);
-    routeTo(engine, settings, &GroupSettings::onGroupUserCfgChangedInform);
-    routeTo(engine, settings, &GroupSettings::onSetGroupGlobalSetting);
-    routeTo(engine, settings, &GroupSettings::onSetGroupMemberSilence);
-    routeTo(engine, settings, &GroupSettings::onSetGroupNotice);
-
-    QObject::connect(
-        ContactsEngine::instance(), &ContactsEngine::messageOnToped, engine,
-        [this](const ClusterID &id, quint64 messageId, bool operateTop) {
-            commands.onMessageOnToped(id, messageId, operateTop);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace IxoChatEngine

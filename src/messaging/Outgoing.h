@@ -20,9 +20,6 @@ struct Outgoing
     Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, const LifetimeGuard &guard,
              const ReportViewer &viewer);
 
-    /// Listens to the server and the contacts engine, with \a engine as the receiver.
-    void subscribe(QObject *engine);
-
     MessagePublisher publisher;
     /// Its worker calls the facade: stop it before anything else of the engine is destroyed.
     SequenceForwardTool forwarder;

@@ -94,6 +94,25 @@ TEST_F(Operations, OnlyAnAcceptedMuteIsAnnounced)
               R"({"Duration":2,"IsMute":true,"OperatorUID":"0","TargetUID":"7","Type":1})");
 }
 
+TEST_F(Operations, ARecallAsksWithItsTimeLimit)
+{
+    ChatMsgPtr msg = sendText(group);
+    engine->cancelChatMsg(msg);
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "requestCancelChatMsg", Qt::BlockingQueuedConnection,
+                                          Q_ARG(ClusterID, group), Q_ARG(qulonglong, msg->msgID()),
+                                          Q_ARG(qulonglong, 7), Q_ARG(uint, 30)));
+
+    const auto recalls = server().requests<CancelChatInGroup>();
+    ASSERT_EQ(recalls.size(), 2u);
+    for (const auto &[recall, sequence, timeLimit] :
+         {std::tuple{recalls[0], msg->localID(), 120u}, std::tuple{recalls[1], quint64(7), 30u}}) {
+        EXPECT_EQ(recall.clusterId, group.id());
+        EXPECT_EQ(recall.targetMsgId, msg->msgID());
+        EXPECT_EQ(recall.chatSequence, sequence);
+        EXPECT_EQ(recall.timeLimit, timeLimit);
+    }
+}
+
 TEST_F(Operations, OnlyAnUnpinClearsTheContactsEnginesPin)
 {
     const ChatMsgPtr msg = sendText(group);
