@@ -109,6 +109,28 @@ TEST_F(CourseRowsTest, ATransferredStudentLosesTheRowEvenWhenTheAnswerIsLate)
     EXPECT_EQ(ids(), Ids{2});
 }
 
+TEST_F(CourseRowsTest, AnAnsweredMembershipCheckIsNotRepeatedAtTheTimeOut)
+{
+    intervals().fetchTimeout = 100ms;
+    ContactsEngine::Backend backend;
+    backend.loadCluster = [](const ClusterID &id, const std::vector<quint64> &) {
+        ContactsEngine::instance()->setCluster({.id = id, .members = {{Sandbox::Sandbox::peerUid, "Peer"}}});
+    };
+    ContactsEngine::instance()->setBackend(backend);
+    courses->setCourses({{school, 1}}, {});
+    courses->setLessons(1, {lessonIn(2h, 11)});
+    load();
+    courses->completeSnapshot();
+    ASSERT_TRUE(waitUntil([this] { return ids().empty(); }));
+
+    // The course comes back without a membership check of its own.
+    Q_EMIT courses->signalCourseAdded(school, 1);
+    ASSERT_EQ(ids(), Ids{1});
+    QThread::msleep(200);
+    drain(worker);
+    EXPECT_EQ(ids(), Ids{1});
+}
+
 TEST(LessonRules, NullAndUnscheduledLessonsAreHarmless)
 {
     SnapshotLessons lessons{nullptr, SnapshotLessonPtr::create()};
