@@ -12,10 +12,6 @@ namespace IxoChatEngine {
 
 namespace {
 
-/// The content keys that the steps of a transfer write.
-const QLatin1String transferContentKeys[] = {ContentKey::ShareId, ContentKey::ShareUid, ContentKey::AuthorUid,
-                                             ContentKey::ResourceId, ContentKey::ResourceType};
-
 bool isSameMessage(const ChatMsgPtr &task, const ChatMsg &msg)
 {
     return task && task->localID() == msg.localID();
@@ -91,10 +87,7 @@ void Transfers::persist(const ChatMsgPtr &msg)
     m_store.updateChatMsgSentStatus(msg);
     if (!m_store.updateChatMsgExtra(msg))
         qCWarning(lcMedia) << "update message to database failed";
-    for (const QLatin1String &key : transferContentKeys) {
-        if (const QVariant value = msg->decodeFromContent(key); value.isValid())
-            m_store.updateChatMsgContent(msg->clusterID(), msg->localID(), key, value);
-    }
+    m_store.updateChatMsgContent(msg);
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const

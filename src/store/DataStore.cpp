@@ -147,6 +147,11 @@ bool DataStore::updateChatMsgContent(const ClusterID &id, quint64 localID, const
     return database().updateChatMsgContent(id, localID, key, value);
 }
 
+void DataStore::updateChatMsgContent(const ChatMsgPtr &msg)
+{
+    database().updateChatMsgs({msg});
+}
+
 SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)
 {
     database().updateUndoneChatMsg(msg);

@@ -43,6 +43,8 @@ public:
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
+    /// Stores the whole content of \a msg, which must be stored already.
+    void updateChatMsgContent(const ChatMsgPtr &msg);
 
     /// For a message that the caller has already recalled, hidden or shown again.
     SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);

@@ -176,3 +176,35 @@ TEST_F(SendFiles, VideosWaitForOneDownloadOfTheirCover)
     EXPECT_EQ(std::get<0>(shown.at(2))->decodeFromExtra("coverImageId").toString(), "covers/lecture.png");
     EXPECT_EQ(std::get<0>(shown.at(2))->decodeFromContent("videoLength").toString(), "19800");
 }
+
+TEST_F(SendFiles, ACloudImageWaitsForTheClientsThumbnail)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    const quint64 fileId = web().disk().addFile("board.png", "pixels");
+
+    ASSERT_EQ(engine->sendCloudImage(group, fileId, 0, 0), 0);
+    ASSERT_TRUE(status.waitFor(1));
+    drain(engine);
+    EXPECT_EQ(sent.count(), 0) << "not before the client has the thumbnail";
+    ChatMsgPtr msg = stored(std::get<0>(shown.at(0)));
+    EXPECT_EQ(msg->sentStatus(), SentStatus::Sending);
+    EXPECT_NE(msg->decodeFromContent("shareId").toULongLong(), fileId) << "the share's id is stored";
+    EXPECT_TRUE(msg->decodeFromExtra("thumbnail").toString().startsWith(web().fileServerUrl()));
+
+    // The client fetches the thumbnail and says so.
+    QImage(64, 48, QImage::Format_RGB32)
+        .save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg");
+    EXPECT_EQ(engine->thumbnailDownloadComplete(msg, true), 0);
+    ASSERT_TRUE(sent.waitFor(1));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+
+    // From an organisation's disk, and a thumbnail that the client could not fetch.
+    ASSERT_EQ(engine->sendCloudImage(group, fileId, 66, 9), 0);
+    ASSERT_TRUE(status.waitFor(3));
+    ChatMsgPtr unfetched = stored(std::get<0>(shown.at(1)));
+    EXPECT_FALSE(unfetched->decodeFromExtra("thumbnail").toString().isEmpty());
+    engine->thumbnailDownloadComplete(unfetched, false);
+    EXPECT_EQ(stored(unfetched)->sentStatus(), SentStatus::Failed);
+}
