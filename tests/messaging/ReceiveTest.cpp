@@ -9,6 +9,7 @@
 #include "transfer/MediaPaths.h"
 
 #include <QFile>
+#include <QSemaphore>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -272,4 +273,23 @@ TEST_F(Receive, AttachmentsOfUnknownTypeAreKeptForALaterVersion)
     IxoSettings::instance()->setBackgroundConfig("UnknowMsgSourceUid", peer);
     EXPECT_EQ(receive({peer, R"({"fileId":"y"})", ChatMsgType::Image})->type(), ChatMsgType::Unknown);
     EXPECT_EQ(unknownRecords().size(), 2u);
+}
+
+TEST_F(Receive, ANameRefreshThatIsAnsweredAfterReleaseDoesNothing)
+{
+    const auto answer = std::make_shared<QSemaphore>();
+    const auto asked = std::make_shared<std::atomic_bool>(false);
+    ContactsEngine::instance()->setBackend(
+        {.loadCluster = [answer, asked](const ClusterID &, const std::vector<quint64> &uids) {
+            if (uids != std::vector<quint64>{1})
+                return;
+            *asked = true;
+            answer->acquire();
+        }});
+    server().say(group, {1, R"({"OperatorUID":1})", ChatMsgType::MuteNotice});
+    ASSERT_TRUE(waitUntil([&] { return asked->load(); }));
+
+    ChatEngine::release();
+    answer->release();
+    drain(ContactsEngine::instance());
 }
