@@ -251,6 +251,28 @@ TEST_F(Forward, KeepsTheOrderAndTheBatchIdWithoutTheWatchdog)
     }
 }
 
+TEST_F(Forward, StandsInForWhatCannotBeSentAsItIs)
+{
+    const ChatMsgPtr image = sampleMessage(group, 1);
+    image->setType(ChatMsgType::Image);
+    image->setContent(R"({"fileId":"gone"})");
+    const ChatMsgPtr lesson = sampleMessage(group, 2);
+    lesson->setType(ChatMsgType::MicroLesson);
+    lesson->setExtra(R"({"uuid":"gone"})");
+    const ChatMsgPtr blocked = sampleMessage(group, 3);
+    blocked->shielding(Sandbox::Sandbox::peerUid, 0, {});
+
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    engine->batchForward({group}, {image, lesson, blocked});
+    ASSERT_TRUE(sent.waitFor(2));
+
+    const auto emotes = server().requests<ChatEmoteInGroup>();
+    ASSERT_EQ(emotes.size(), 1u);
+    EXPECT_EQ(emotes[0].type, quint16(ChatMsgType::MicroLesson));
+    EXPECT_TRUE(emotes[0].data.isEmpty());
+    EXPECT_EQ(std::get<0>(sent.at(1))->content(), "[ID_MsgReply_MsgBlocked]");
+}
+
 TEST_F(Forward, GoesOnWhenTheServerIsSilent)
 {
     ChatEngine::release();
