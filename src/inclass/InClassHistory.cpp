@@ -9,6 +9,7 @@
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/TransferContent.h"
+#include "transfer/WebKeys.h"
 
 #include <QJsonDocument>
 
@@ -64,8 +65,8 @@ void requestInClassPage(const InClassPageQuery &query, QObject *context,
                         std::function<void(const IxoNetworkResult &)> onReply)
 {
     IxoNetworkUtil::RequestParams form{
-        {QStringLiteral("UID"), QString::number(CoreEngine::instance()->getCurrentUid())},
-        {QStringLiteral("timeStamp"), QString::number(IxoTime::getSecsSinceEpoch())},
+        {WebKey::Uid, QString::number(CoreEngine::instance()->getCurrentUid())},
+        {WebKey::TimeStamp, QString::number(IxoTime::getSecsSinceEpoch())},
         {QStringLiteral("schoolId"), QString::number(query.id.schoolId())},
         {QStringLiteral("classId"), QString::number(query.id.id())},
         {QStringLiteral("startTime"), QString::number(query.startTime)},

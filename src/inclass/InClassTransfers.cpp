@@ -12,6 +12,7 @@
 #include "transfer/SignedQueries.h"
 #include "transfer/TransferContent.h"
 #include "transfer/UploadPrefix.h"
+#include "transfer/WebKeys.h"
 
 #include <QFileInfo>
 
@@ -188,8 +189,7 @@ void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const Image
 
     switch (status) {
     case FileTransferStatus::UploadComplete:
-        shareRegisteredFile(taskId, image,
-                            jsonData.value(QLatin1String("imFileId")).toVariant().toULongLong());
+        shareRegisteredFile(taskId, image, jsonData.value(TransferKey::ImFileId).toVariant().toULongLong());
         break;
     case FileTransferStatus::ShareComplete:
         msg.encodeToContent(ContentKey::ShareUid, QString::number(msg.senderUid()));
@@ -203,7 +203,7 @@ void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const Image
         msg.setSendStatus(InClassSendStatus::Failed);
         break;
     case FileTransferStatus::DownloadComplete:
-        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(QLatin1String("filePath")).toString());
+        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
         break;
     case FileTransferStatus::SaveComplete:
         msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);

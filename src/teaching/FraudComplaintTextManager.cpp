@@ -4,6 +4,7 @@
 #include "teaching/CacheContents.h"
 #include "teaching/CacheFile.h"
 #include "teaching/Managers.h"
+#include "transfer/WebKeys.h"
 #include "transfer/WebReply.h"
 
 using namespace IxoChatEngine;
@@ -40,7 +41,7 @@ void FraudComplaintTextManager::requestFraudComplaintText()
 {
     qCInfo(lcTeaching) << "requestFraudComplaintText /client-base-api/userTips";
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("client-base-api/userTips"));
-    const auto task = IxoNetworkUtil::instance()->post(url, {{QStringLiteral("UID"), signedInUid()}});
+    const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
     task->run(this, [this](const IxoNetworkResultPtr &result) { onFraudComplaintTextReply(*result); });
 }
 

@@ -6,6 +6,7 @@
 #include "support/ThreadedSingleton.h"
 #include "teaching/Managers.h"
 #include "teaching/TaskSide.h"
+#include "transfer/WebKeys.h"
 #include "transfer/WebReply.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ void HomeworkManager::onRequestTeacherHwUnread(qulonglong courseId)
     const QString url =
         IxoNetworkUtil::buildApiUrl(QStringLiteral("homework/api/homework.api.php?action=GetNoticeThNum"));
     const IxoNetworkUtil::RequestParams fields{
-        {QStringLiteral("UID"), QString::number(signedInUid())},
+        {WebKey::Uid, QString::number(signedInUid())},
         {QStringLiteral("course_id"), QString::number(courseId)},
     };
     const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, fields);

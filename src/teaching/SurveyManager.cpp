@@ -9,6 +9,7 @@
 #include "teaching/Managers.h"
 #include "teaching/SurveyCalendar.h"
 #include "transfer/ChatImageFiles.h"
+#include "transfer/WebKeys.h"
 #include "transfer/WebReply.h"
 
 #include <atomic>
@@ -244,7 +245,7 @@ void SurveyManager::requestSurveyInfo()
 {
     qCInfo(lcTeaching) << "requestSurveyInfo usercenter/v2/app/nps/getInfo";
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("usercenter/v2/app/nps/getInfo"));
-    const auto task = IxoNetworkUtil::instance()->post(url, {{QStringLiteral("UID"), signedInUid()}});
+    const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
     task->run(this, [this](const IxoNetworkResultPtr &result) { onSurveyInfoReply(*result); });
 }
 

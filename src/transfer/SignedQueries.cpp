@@ -3,6 +3,7 @@
 #include "platform/base/IxoTime.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/webproxy/IxoNetworkConfig.h"
+#include "transfer/WebKeys.h"
 
 #include <QCoreApplication>
 
@@ -13,8 +14,10 @@ namespace {
 
 struct QueryItem
 {
-    QueryItem(const char *name, QString text) : key(QLatin1String(name)), value(std::move(text)) {}
-    QueryItem(const char *name, std::integral auto number) : QueryItem(name, QString::number(number)) {}
+    QueryItem(QLatin1String name, QString text) : key(name), value(std::move(text)) {}
+    QueryItem(QLatin1String name, std::integral auto number) : QueryItem(name, QString::number(number)) {}
+    QueryItem(const char *name, QString text) : QueryItem(QLatin1String(name), std::move(text)) {}
+    QueryItem(const char *name, std::integral auto number) : QueryItem(QLatin1String(name), number) {}
 
     QString key;
     QString value;
@@ -49,9 +52,8 @@ void addItems(QUrlQuery &query, QueryItems items)
 /// The "sign" form: the signature covers the user, the time and \a fields, which stand in key order.
 QUrlQuery signQuery(QueryItems fields, const QString &ignoreSign = QStringLiteral("source,version"))
 {
-    QMap<QString, QString> params{
-        {QStringLiteral("timeStamp"), QString::number(IxoTime::getSecsSinceEpoch())},
-        {QStringLiteral("UID"), QString::number(CoreEngine::instance()->getCurrentUid())}};
+    QMap<QString, QString> params{{WebKey::TimeStamp, QString::number(IxoTime::getSecsSinceEpoch())},
+                                  {WebKey::Uid, QString::number(CoreEngine::instance()->getCurrentUid())}};
     for (const QueryItem &field : fields)
         params.insert(field.key, field.value);
 
@@ -72,7 +74,7 @@ QUrlQuery signKeyQuery(QueryItems leading, QueryItems trailing)
     const quint64 uid = CoreEngine::instance()->getCurrentUid();
 
     QUrlQuery query;
-    addItems(query, {{"UID", uid}, {"timeStamp", time}});
+    addItems(query, {{WebKey::Uid, uid}, {WebKey::TimeStamp, time}});
     addItems(query, leading);
     addItems(query, {{"signKey", IxoNetworkConfig::getSignKey(uid, time)},
                      {"source", getSource()},

@@ -1,6 +1,7 @@
 #include "transfer/Thumbnails.h"
 
 #include "support/Logging.h"
+#include "transfer/WebKeys.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -94,7 +95,7 @@ QImage makeVideoCover(const QByteArray &bytes)
 QString decodeThumbnail(const QJsonObject &jsonData)
 {
     const QLatin1String preferred("thumbnail");
-    const QJsonDocument file = QJsonDocument::fromJson(jsonData[QLatin1String("file")].toString().toUtf8());
+    const QJsonDocument file = QJsonDocument::fromJson(jsonData[TransferKey::File].toString().toUtf8());
     const QJsonObject image = file.object().value(QLatin1String("output"))[QLatin1String("IMAGE")].toObject();
     const QString name = image[image.contains(preferred) ? preferred : QLatin1String("midsize")].toString();
     return name.isEmpty() ? QString() : jsonData[QLatin1String("path")].toString() + name;
