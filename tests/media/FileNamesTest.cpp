@@ -1,0 +1,48 @@
+#include "media/FileNames.h"
+#include "harness/Printers.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace IxoChatEngine;
+
+TEST(FileNames, APeersNameKeepsOnlyWhatCanLieInTheFolder)
+{
+    const QString nul(QChar(0));
+    const std::vector<std::pair<QString, QString>> cases{
+        {"report.pdf", "report.pdf"},
+        {"../../victim.txt", "victim.txt"},
+        {"..\\..\\victim.txt", "victim.txt"},
+        {"C:\\Windows\\system.ini", "system.ini"},
+        {"a:b" + nul + ".txt", "a_b_.txt"},
+        {"folder/", "77"},
+        {"..", "77"},
+        {"sub/.", "77"},
+        {"", "77"},
+        {"100%1.txt", "100%1.txt"},
+    };
+    for (const auto &[name, safe] : cases)
+        EXPECT_EQ(safeFileName(name, 77), safe) << name.toStdString();
+    EXPECT_EQ(pathInFolder("/saved", "a.txt"),
+              QDir::toNativeSeparators("/saved") + QDir::separator() + "a.txt");
+}
+
+TEST(FileNames, AUniquePathCountsUpBeforeTheFirstDot)
+{
+    QSet<QString> taken{"/s/report.final.pdf", "/s/report(1).pdf", "/s/notes"};
+    const auto isTaken = [&](const QString &path) { return taken.contains(path); };
+    EXPECT_EQ(makeUniqueFilePath("/s/free.pdf", isTaken), "/s/free.pdf");
+    EXPECT_EQ(makeUniqueFilePath("/s/report.final.pdf", isTaken), "/s/report(2).pdf");
+    EXPECT_EQ(makeUniqueFilePath("/s/notes", isTaken), "/s/notes(1).");
+}
+
+TEST(FileNames, DurationsCountTheirFirstFieldAsHours)
+{
+    const std::vector<std::pair<QString, quint32>> cases{
+        {"1:02:03", 3723}, {"05:30", 19800}, {"0:00:07.9", 7}, {"", 0}, {"x:2", 120}, {"0:0:1:1", 2},
+    };
+    for (const auto &[text, seconds] : cases)
+        EXPECT_EQ(durationSeconds(text), seconds) << text.toStdString();
+}
