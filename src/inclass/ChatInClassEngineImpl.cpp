@@ -2,23 +2,11 @@
 
 #include "inclass/SlaveClassLookup.h"
 #include "listener/Listen.h"
-#include "platform/common/MessageKeys.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "support/Intervals.h"
 #include "transfer/ChatImageFiles.h"
 
 namespace IxoChatEngine {
-
-namespace {
-
-void removeInClassImageFiles(const ChatInClassMessage &msg)
-{
-    // A content without a "fileId" is itself the image's id.
-    if (msg.type() == MessageType::Image)
-        inClassImages.removeImageFiles(msg.decodeFromContent(ContentKey::FileId, msg.content()).toString());
-}
-
-} // namespace
 
 ChatInClassEngineImpl::ChatInClassEngineImpl()
 {
@@ -172,13 +160,13 @@ void ChatInClassEngineImpl::getAllChatInClassImageMsg(qulonglong classId,
 void ChatInClassEngineImpl::updateChatInClassMsg(int key, const QString &msgID, qulonglong opUID,
                                                  qulonglong sender, uint time, const QString &originalMsg)
 {
-    removeImages(m_store.updateOperation(key, {msgID, sender, time, originalMsg}, opUID));
+    removeImageFiles(m_store.updateOperation(key, {msgID, sender, time, originalMsg}, opUID));
 }
 
 void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg, uint targetMainId,
                                                  uint targetSubId, qulonglong targetUid)
 {
-    removeImages(m_store.updateTargetMessage(*msg, targetMainId, targetSubId, targetUid));
+    removeImageFiles(m_store.updateTargetMessage(*msg, targetMainId, targetSubId, targetUid));
 }
 
 void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg)
@@ -274,7 +262,7 @@ void ChatInClassEngineImpl::updateIsGetAllMsgFlag(const ContactsInClassID &id, b
 
 void ChatInClassEngineImpl::removeImage(const ChatInClassMessagePtr &msgPtr)
 {
-    removeInClassImageFiles(*msgPtr);
+    removeImageFiles({msgPtr});
 }
 
 void ChatInClassEngineImpl::initFileTransfer()
@@ -426,12 +414,6 @@ void ChatInClassEngineImpl::onCheckMsgHoleWorker()
 int ChatInClassEngineImpl::sendEmoteMsgInClass(ImageTransferMsgInfo &imageTransferMsg)
 {
     return m_transfers.sendEmoteMsgInClass(imageTransferMsg);
-}
-
-void ChatInClassEngineImpl::removeImages(const InClassMessages &messages)
-{
-    for (const ChatInClassMessagePtr &msg : messages)
-        removeImage(msg);
 }
 
 } // namespace IxoChatEngine

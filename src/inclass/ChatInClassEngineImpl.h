@@ -139,8 +139,6 @@ private Q_SLOTS:
     int sendEmoteMsgInClass(ImageTransferMsgInfo &imageTransferMsg);
 
 private:
-    void removeImages(const InClassMessages &messages);
-
     LifetimeGuard m_guard{this};
     ChatInClassMessageStore m_store;
     InClassFilter m_filter;

@@ -1,6 +1,7 @@
 #include "inclass/InClassTypes.h"
 
 #include "platform/common/MessageKeys.h"
+#include "transfer/ChatImageFiles.h"
 
 #include <atomic>
 
@@ -15,6 +16,16 @@ int nextInClassLocalId()
 QString imageIdOf(const ChatInClassMessage &msg)
 {
     return msg.decodeFromContent(ContentKey::FileId).toString();
+}
+
+void removeImageFiles(const InClassMessages &messages)
+{
+    for (const ChatInClassMessagePtr &msg : messages) {
+        // A content without a "fileId" is itself the image's id.
+        if (msg->type() == MessageType::Image)
+            inClassImages.removeImageFiles(
+                msg->decodeFromContent(ContentKey::FileId, msg->content()).toString());
+    }
 }
 
 void mergeTransferState(ChatInClassMessage &msg, FileTransferStatus status)

@@ -48,6 +48,8 @@ int nextInClassLocalId();
 
 /// The id that names an image message's files.
 QString imageIdOf(const ChatInClassMessage &msg);
+/// Removes the files of those of \a messages that are images.
+void removeImageFiles(const InClassMessages &messages);
 void mergeTransferState(ChatInClassMessage &msg, FileTransferStatus status);
 
 } // namespace IxoChatEngine
