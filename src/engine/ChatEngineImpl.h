@@ -288,7 +288,7 @@ private:
     ReportViewer m_viewer;
     Outgoing m_outgoing{*this, m_store, m_held, m_guard, m_viewer};
     Media m_media{*this, this, m_store, m_outgoing, m_guard};
-    Incoming m_incoming{*this, m_store, m_outgoing.publisher, m_members, m_viewer};
+    Incoming m_incoming;
 
     ChatOpener m_chatOpener{*this, m_store};
     SessionList m_sessionList{*this, m_store, m_viewer};

@@ -5,7 +5,6 @@
 #include "platform/contacts/ContactsEngine.h"
 #include "store/DataStore.h"
 #include "support/Logging.h"
-#include "teaching/UnknownMessageManager.h"
 
 #include <QDataStream>
 
@@ -43,17 +42,18 @@ UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
     return record;
 }
 
-UnknownMessages::UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder)
+UnknownMessages::UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder,
+                                 VersionPass pass)
     : m_engine(engine),
       m_store(store),
-      m_decoder(decoder)
+      m_decoder(decoder),
+      m_pass(std::move(pass))
 {
 }
 
 void UnknownMessages::loadUnknownMsgs()
 {
-    UnknownMessageManager *const manager = UnknownMessageManager::instance();
-    if (manager->isCurrentVersionLoaded())
+    if (m_pass.isCurrentVersionLoaded())
         return;
     qCInfo(lcMessaging) << "start loadUnknownMsgs";
 
@@ -73,7 +73,7 @@ void UnknownMessages::loadUnknownMsgs()
         m_store.removeUnknownMsgs(done);
 
         if (records.size() < pageSize) {
-            manager->setCurrentVersionLoaded();
+            m_pass.setCurrentVersionLoaded();
             qCInfo(lcMessaging) << "loadUnknownMsgs finished";
             return;
         }

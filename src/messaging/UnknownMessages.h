@@ -4,6 +4,8 @@
 #include "platform/common/UnknownMsgRecord.h"
 #include "support/Namespaces.h"
 
+#include <functional>
+
 namespace IxoEngine {
 class ChatEngine;
 }
@@ -17,11 +19,19 @@ class MessageDecoder;
 UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
                                    UnknownMsgRecord::Source source, quint32 command, const QByteArray &body);
 
+/// Whether the signed-in user's kept bodies were decoded under the running version, and the record that they
+/// were. The teaching side keeps it.
+struct VersionPass
+{
+    std::function<bool()> isCurrentVersionLoaded;
+    std::function<void()> setCurrentVersionLoaded;
+};
+
 /// Decodes the kept bodies again, once for each user and application version. Engine thread.
 class UnknownMessages
 {
 public:
-    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder);
+    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, VersionPass pass);
 
     void loadUnknownMsgs();
 
@@ -33,6 +43,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessageDecoder &m_decoder;
+    const VersionPass m_pass;
 };
 
 } // namespace IxoChatEngine
