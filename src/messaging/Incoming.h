@@ -15,7 +15,7 @@ namespace IxoChatEngine {
 struct Incoming
 {
     Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members,
-             const ReportViewer &viewer, VersionPass unknownPass);
+             const ReportViewer &viewer, const VersionPass &unknownPass);
 
     /// Listens to the server and the contacts engine, with \a engine as the receiver.
     void subscribe(QObject *engine);

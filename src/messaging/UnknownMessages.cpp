@@ -43,17 +43,17 @@ UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
 }
 
 UnknownMessages::UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder,
-                                 VersionPass pass)
+                                 const VersionPass &pass)
     : m_engine(engine),
       m_store(store),
       m_decoder(decoder),
-      m_pass(std::move(pass))
+      m_pass(pass)
 {
 }
 
 void UnknownMessages::loadUnknownMsgs()
 {
-    if (m_pass.isCurrentVersionLoaded())
+    if (m_pass.isCurrentVersionLoaded && m_pass.isCurrentVersionLoaded())
         return;
     qCInfo(lcMessaging) << "start loadUnknownMsgs";
 
@@ -73,7 +73,8 @@ void UnknownMessages::loadUnknownMsgs()
         m_store.removeUnknownMsgs(done);
 
         if (records.size() < pageSize) {
-            m_pass.setCurrentVersionLoaded();
+            if (m_pass.setCurrentVersionLoaded)
+                m_pass.setCurrentVersionLoaded();
             qCInfo(lcMessaging) << "loadUnknownMsgs finished";
             return;
         }

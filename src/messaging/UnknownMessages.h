@@ -3,8 +3,7 @@
 #include "platform/common/ChatMsg.h"
 #include "platform/common/UnknownMsgRecord.h"
 #include "support/Namespaces.h"
-
-#include <functional>
+#include "support/VersionPass.h"
 
 namespace IxoEngine {
 class ChatEngine;
@@ -19,19 +18,12 @@ class MessageDecoder;
 UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
                                    UnknownMsgRecord::Source source, quint32 command, const QByteArray &body);
 
-/// Whether the signed-in user's kept bodies were decoded under the running version, and the record that they
-/// were. The teaching side keeps it.
-struct VersionPass
-{
-    std::function<bool()> isCurrentVersionLoaded;
-    std::function<void()> setCurrentVersionLoaded;
-};
-
 /// Decodes the kept bodies again, once for each user and application version. Engine thread.
 class UnknownMessages
 {
 public:
-    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, VersionPass pass);
+    /// \a pass records, for each user, the versions that have done the work.
+    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, const VersionPass &pass);
 
     void loadUnknownMsgs();
 
@@ -43,7 +35,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessageDecoder &m_decoder;
-    const VersionPass m_pass;
+    const VersionPass &m_pass;
 };
 
 } // namespace IxoChatEngine

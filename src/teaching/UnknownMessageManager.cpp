@@ -1,5 +1,6 @@
 #include "teaching/UnknownMessageManager.h"
 
+#include "support/VersionPass.h"
 #include "teaching/CacheContents.h"
 #include "teaching/CacheFile.h"
 #include "teaching/Managers.h"
@@ -7,6 +8,17 @@
 #include <QCoreApplication>
 
 using namespace IxoChatEngine;
+
+namespace {
+
+/// The chat engine may not include this side, so it reaches the record through the pass.
+const bool passInstalled = [] {
+    unknownMessagesPass() = {[] { return UnknownMessageManager::instance()->isCurrentVersionLoaded(); },
+                             [] { UnknownMessageManager::instance()->setCurrentVersionLoaded(); }};
+    return true;
+}();
+
+} // namespace
 
 struct UnknownMessageManager::Private
 {

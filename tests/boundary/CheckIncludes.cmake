@@ -20,7 +20,7 @@ set(below_media messaging store transfer listener support)
 set(below_engine sessions media messaging store transfer listener support)
 
 # Known strays that are still to be mended, as "<file> includes <header>". Remove an entry with its mend.
-set(pending "src/messaging/UnknownMessages.cpp includes teaching/UnknownMessageManager.h")
+set(pending)
 
 set(strays)
 
