@@ -1,6 +1,7 @@
 #include "engine/ChatEngineImpl.h"
 
 #include "media/ShareExtra.h"
+#include "messaging/SendRoad.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/MediaPaths.h"
 #include "transfer/SignedQueries.h"
@@ -21,6 +22,8 @@ int ChatEngineImpl::sendImage(const ClusterID &id, const QUrl &url, qulonglong f
 
 int ChatEngineImpl::reSendSharedImage(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.images.reSendSharedImage(msgPtr);
 }
 
@@ -53,6 +56,8 @@ void ChatEngineImpl::shareCloudFile(ChatMsgType type, const ClusterID &id, uint 
 
 int ChatEngineImpl::thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.images.thumbnailDownloadComplete(msgPtr, isSuccess);
 }
 
@@ -93,43 +98,55 @@ void ChatEngineImpl::processSendCloudFile(const ClusterID &id, int fileType, qul
 
 int ChatEngineImpl::reSendLocalFile(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.files.reSendLocalFile(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudFile(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.files.reSendCloudFile(msgPtr);
 }
 
 int ChatEngineImpl::closeSendFileTask(ChatMsgPtr &msgPtr)
 {
-    return m_media.transfers.closeSendFileTask(*msgPtr);
+    return msgPtr ? m_media.transfers.closeSendFileTask(*msgPtr) : Transfers::NoTask;
 }
 
 int ChatEngineImpl::fileDownload(ChatMsgPtr &msgPtr, VelistoFileType fileType, const QString &savePath,
                                  QString *pTaskId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.fileDownload(msgPtr, fileType, savePath, pTaskId);
 }
 
 int ChatEngineImpl::imageDownload(ChatMsgPtr &msgPtr, QString *pTaskId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.imageDownload(msgPtr, pTaskId);
 }
 
 int ChatEngineImpl::fileSaveToCloud(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::fileSaveToOrgCloud(ChatMsgPtr &msgPtr, qlonglong folderId, qlonglong sid)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.fileSaveToOrgCloud(msgPtr, folderId, sid);
 }
 
 bool ChatEngineImpl::hasFileTransferTask(ChatMsgPtr &msgPtr)
 {
-    return m_media.transfers.hasFileTransferTask(*msgPtr);
+    return msgPtr && m_media.transfers.hasFileTransferTask(*msgPtr);
 }
 
 int ChatEngineImpl::shareHomework(const ClusterID &id, qulonglong fileId, const QString &fileName)
@@ -149,31 +166,43 @@ int ChatEngineImpl::shareTest(const ClusterID &id, qulonglong fileId, const QStr
 
 int ChatEngineImpl::saveHomework(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.downloads.saveOldExam(msgPtr, folderId);
 }
 
 int ChatEngineImpl::reSendCloudHomework(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.teaching.resend(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudExam(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.teaching.resend(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudTestPaper(ChatMsgPtr &msgPtr)
 {
+    if (!msgPtr)
+        return SendRoad::Refused;
     return m_media.teaching.resend(msgPtr);
 }
 

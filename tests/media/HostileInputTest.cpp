@@ -206,3 +206,19 @@ TEST_F(HostileInput, SendsThatFailOutOfSightEndAsFailed)
         setWebBase(web().baseUrl());
     }
 }
+
+TEST_F(HostileInput, NoMessageIsRefusedAndChangesNothing)
+{
+    ChatMsgPtr none;
+    EXPECT_EQ(engine->imageDownload(none), -1);
+    EXPECT_EQ(engine->fileDownload(none, VelistoFileType::File), -1);
+    EXPECT_EQ(engine->fileSaveToCloud(none, 1), -1);
+    EXPECT_EQ(engine->saveOldExam(none, 1), -1);
+    EXPECT_EQ(engine->reSendLocalFile(none), -1);
+    EXPECT_EQ(engine->reSendCloudHomework(none), -1);
+    EXPECT_EQ(engine->closeSendFileTask(none), 100);
+    EXPECT_FALSE(engine->hasFileTransferTask(none));
+    EXPECT_EQ(engine->makeShareExtra(none), "");
+    engine->batchSaveAs(own.path(), {none});
+    EXPECT_TRUE(web().requests().empty());
+}
