@@ -2,8 +2,8 @@
 
 #include "IxoChatEngine/ChatInClassEngine.h"
 #include "inclass/ChatInClassMessageStore.h"
-#include "platform/base/WebProxyError.h"
 #include "platform/webproxy/IxoNetworkRequestUtil.h"
+#include "transfer/Translation.h"
 
 namespace IxoChatEngine {
 
@@ -25,13 +25,12 @@ void InClassTranslator::request(const QString &text, const QString &from, const 
 
 void InClassTranslator::finish(quint64 id, const QString &dest, int networkError, int errorNo)
 {
-    if (networkError == 0 && errorNo == IxoNetworkRequestUtil::translateSuccess) {
-        m_store.setTranslate(id, dest);
-        Q_EMIT m_engine.updateTranslateInClass(id, ChatMessageTranslateState::Translated, dest);
-    } else {
-        Q_EMIT m_engine.updateTranslateInClass(id, ChatMessageTranslateState::Failed,
-                                               WebProxyError::convertTranslateError(networkError, errorNo));
-    }
+    const TranslationOutcome outcome = translationOutcome(dest, networkError, errorNo);
+    if (outcome.translated)
+        m_store.setTranslate(id, outcome.text);
+    Q_EMIT m_engine.updateTranslateInClass(
+        id, outcome.translated ? ChatMessageTranslateState::Translated : ChatMessageTranslateState::Failed,
+        outcome.text);
 }
 
 void InClassTranslator::setStatus(quint64 id, ChatInClassMessage::TranslateStatus status)

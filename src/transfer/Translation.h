@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace IxoChatEngine {
+
+/// How a translation request ended, for either engine.
+struct TranslationOutcome
+{
+    bool translated = false;
+    /// The translation, or the error text to show in its place.
+    QString text;
+};
+
+TranslationOutcome translationOutcome(const QString &dest, int networkError, int errorNo);
+
+} // namespace IxoChatEngine
