@@ -123,17 +123,23 @@ public Q_SLOTS:
 
     // Images, files and shared teaching content
 
-    /// Uploads and sends a local image. Returns 1 when the upload was started.
+    /// Uploads and sends a local image, which is stored and shown at once. Returns 1 when the upload was
+    /// started, 0 when a single chat is created first, -1 when nothing is sent. Answered by
+    /// updateTransferProcess(), updateTransferStatus() and the send's own signals.
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong quoteMsgId = 0) = 0;
-    /// Sends an image that the cloud disk already holds as \a fileId.
+    /// Sends an image that the cloud disk already holds as \a fileId, with a thumbnail made of \a url.
+    /// Returns 0 when it left, or a single chat is created first, and -1 when nothing is sent.
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
-    /// Sends a failed shared image again.
+    /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
+    /// failed. Sends nothing.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
-    /// Sends an image of the personal or the organisation's cloud disk.
+    /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
+    /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it.
     virtual int sendCloudImage(const ClusterID &id, qulonglong fileId, qulonglong schoolId,
                                qulonglong orgDiskId) = 0;
-    /// Passes an image message on to each of \a targets.
+    /// Passes an image message on to each of \a targets, as a message of its own, on a thread of the
+    /// engine's. Returns 0 at once.
     virtual int shareImage(const std::vector<ClusterID> &targets, uint time, const QString &strContent,
                            const QString &strExtra, const QString &thumbnailPath) = 0;
     /// Passes a file message on to \a id.
@@ -143,7 +149,8 @@ public Q_SLOTS:
     /// Passes a cloud file on to \a id, with the cover image at \a coverImgPath.
     virtual void shareCloudFile(ChatMsgType type, const ClusterID &id, uint time, const QString &strContent,
                                 const QString &strExtra, const QString &coverImgPath) = 0;
-    /// Tells the engine how the download of a message's thumbnail ended.
+    /// Tells the engine how the download of a shared cloud image's thumbnail ended: the image is sent, or it
+    /// fails. Answered by updateTransferStatus().
     virtual int thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess) = 0;
     /// The thumbnail that a cloud-disk answer names.
     virtual QString decodeThumbnail(const QJsonObject &jsonData) = 0;
@@ -151,10 +158,12 @@ public Q_SLOTS:
     virtual bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality = -1) = 0;
     /// Sends a failed message again, in the way that its type needs.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
-    /// Uploads and sends a local file. Returns 1 when the upload was started, 200 when there is no such file.
+    /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
+    /// first, 200 when there is no such file, -1 when nothing is sent.
     virtual int sendLocalFile(const ClusterID &id, qlonglong folderId, const QString &path,
                               qulonglong quoteMsgId = 0, qulonglong videoLength = 0) = 0;
-    /// Shares and sends a file of the personal or the organisation's cloud disk.
+    /// Shares and sends a file of the personal or the organisation's cloud disk. Returns 0 when the share was
+    /// started, -1 when nothing is sent, or the web proxy's refusal.
     virtual int sendCloudFile(const ClusterID &id, int fileType, qulonglong fileId, const QString &fileName,
                               qulonglong fileSize, qulonglong schoolId, qulonglong orgDiskId,
                               bool isWeike = false, uint duration = 0,
