@@ -19,9 +19,6 @@ set(below_sessions messaging store transfer listener support)
 set(below_media messaging store transfer listener support)
 set(below_engine sessions media messaging store transfer listener support)
 
-# Known strays that are still to be mended, as "<file> includes <header>". Remove an entry with its mend.
-set(pending)
-
 set(strays)
 
 # include_targets(<file> <variable>): the paths that <file> includes in quotes or angle brackets.
@@ -42,7 +39,7 @@ function(check_tree folder forbidden)
     foreach(file IN LISTS files)
         include_targets(${ROOT}/${file} targets)
         foreach(target IN LISTS targets)
-            if(target MATCHES "${forbidden}" AND NOT "${file} includes ${target}" IN_LIST pending)
+            if(target MATCHES "${forbidden}")
                 list(APPEND strays "${file} includes ${target}")
             endif()
         endforeach()
