@@ -167,7 +167,7 @@ TEST_F(Receive, ANoticeRemindsOfItselfAlsoWithoutContentId)
     EXPECT_TRUE(std::get<1>(shown.at(1)));
 }
 
-TEST_F(Receive, ReportsAreShownOnlyToTheirViewers)
+TEST_F(Receive, ReportsAndTracesAreShownOnlyWhereTheyBelong)
 {
     const ClusterID taught = Sandbox::Sandbox::addGroup(501, {}, LessonIdentity::Teacher);
     engine->floatChatWith(taught);
@@ -184,6 +184,7 @@ TEST_F(Receive, ReportsAreShownOnlyToTheirViewers)
         {group, own, ChatMsgType::HiddenOwnReport, ChatMsgType::OwnReport, true},
         {group, peer, ChatMsgType::LessonReport, ChatMsgType::LessonReport, true},
         {taught, peer, ChatMsgType::LessonReport, ChatMsgType::HiddenLessonReport, false},
+        {group, peer, ChatMsgType::RecallTip, ChatMsgType::RecallTip, false},
     };
     for (const auto &[id, talker, sent, expected, isShown] : cases) {
         shown.clear();
