@@ -1,6 +1,7 @@
 #include "IxoChatEngine/ChatInClassEngine.h"
 
 #include "inclass/ChatInClassEngineImpl.h"
+#include "support/MetaTypes.h"
 #include "support/ThreadedSingleton.h"
 
 namespace IxoEngine {
@@ -8,27 +9,27 @@ namespace IxoEngine {
 namespace {
 
 using IxoChatEngine::ChatInClassEngineImpl;
+using IxoChatEngine::registerSignalType;
 using InClassSingleton = IxoChatEngine::ThreadedSingleton<ChatInClassEngine>;
-
-/// \a pattern has "%1" wherever the namespace may stand.
-template <typename T>
-void registerInClassType(const char *pattern)
-{
-    for (const QString &prefix : {QString(), QStringLiteral("IxoEngine::")})
-        qRegisterMetaType<T>(QLatin1String(pattern).arg(prefix).toLatin1().constData());
-}
 
 void registerInClassTypes()
 {
-    registerInClassType<ContactsInClassID>("%1ContactsInClassID");
-    registerInClassType<QList<ContactsInClassID>>("QList<%1ContactsInClassID>");
-    registerInClassType<IxoChatEngine::NamedClasses>("QList<QPair<%1ContactsInClassID,QString>>");
-    registerInClassType<ChatInClassMessagePtr>("%1ChatInClassMessagePtr");
-    registerInClassType<QList<ChatInClassMessagePtr>>("QList<%1ChatInClassMessagePtr>");
-    registerInClassType<std::vector<ChatInClassMessagePtr>>("std::vector<%1ChatInClassMessagePtr>");
-    registerInClassType<ChatInClassMessage::SendStatus>("%1ChatInClassMessage::SendStatus");
-    registerInClassType<ChatInClassMessage::TranslateStatus>("%1ChatInClassMessage::TranslateStatus");
-    registerInClassType<ChatMessageTranslateState>("%1ChatMessageTranslateState");
+    registerSignalType<ContactsInClassID>("ContactsInClassID", "IxoEngine::ContactsInClassID");
+    registerSignalType<QList<ContactsInClassID>>("QList<ContactsInClassID>",
+                                                 "QList<IxoEngine::ContactsInClassID>");
+    registerSignalType<IxoChatEngine::NamedClasses>("QList<QPair<ContactsInClassID,QString>>",
+                                                    "QList<QPair<IxoEngine::ContactsInClassID,QString>>");
+    registerSignalType<ChatInClassMessagePtr>("ChatInClassMessagePtr", "IxoEngine::ChatInClassMessagePtr");
+    registerSignalType<QList<ChatInClassMessagePtr>>("QList<ChatInClassMessagePtr>",
+                                                     "QList<IxoEngine::ChatInClassMessagePtr>");
+    registerSignalType<std::vector<ChatInClassMessagePtr>>("std::vector<ChatInClassMessagePtr>",
+                                                           "std::vector<IxoEngine::ChatInClassMessagePtr>");
+    registerSignalType<ChatInClassMessage::SendStatus>("ChatInClassMessage::SendStatus",
+                                                       "IxoEngine::ChatInClassMessage::SendStatus");
+    registerSignalType<ChatInClassMessage::TranslateStatus>("ChatInClassMessage::TranslateStatus",
+                                                            "IxoEngine::ChatInClassMessage::TranslateStatus");
+    registerSignalType<ChatMessageTranslateState>("ChatMessageTranslateState",
+                                                  "IxoEngine::ChatMessageTranslateState");
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
     qRegisterMetaType<QVector<quint64>>("QVector<quint64>");
     qRegisterMetaType<std::string>("std::string");

@@ -4,6 +4,7 @@
 #include "platform/base/IxoSettings.h"
 #include "platform/base/IxoTime.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/MetaTypes.h"
 #include "teaching/CacheContents.h"
 #include "teaching/CacheFile.h"
 #include "teaching/Managers.h"
@@ -137,7 +138,7 @@ SurveyManager &SurveyManager::instance()
 
 SurveyManager::SurveyManager(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
-    qRegisterMetaType<Sessions>("IxoEngine::Sessions");
+    registerSignalType<Sessions>("Sessions", "IxoEngine::Sessions");
     liveUntilExit(this);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/base/IxoSettings.h"
 #include "platform/base/IxoTime.h"
 #include "support/Intervals.h"
+#include "support/MetaTypes.h"
 #include "support/ThreadedSingleton.h"
 #include "teaching/Managers.h"
 #include "teaching/TaskSyncManagerPrivate.h"
@@ -79,7 +80,7 @@ TaskSyncManager::TaskSyncManager(QObject *parent)
 {
     qRegisterMetaType<MapTaskSnapshot>("MapTaskSnapshot");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
-    qRegisterMetaType<std::vector<ClusterID>>("std::vector<IxoEngine::ClusterID>");
+    registerSignalType<std::vector<ClusterID>>("std::vector<ClusterID>", "std::vector<IxoEngine::ClusterID>");
 }
 
 TaskSyncManager::~TaskSyncManager() = default;
