@@ -56,8 +56,8 @@ void ChatEngineImpl::stop()
     ContactsEngine::instance()->disconnect(this);
     ContactsEngine::instance()->disconnect(&m_sessionSync);
     SurveyManager::instance().disconnect(this);
-    m_media.sharer.stop();
     m_guard.end();
+    m_media.sharer.stop();
 }
 
 void ChatEngineImpl::threadFinished()
