@@ -86,12 +86,6 @@ void applyData(const ChatMsgPtr &msg, const QByteArray &data)
     }
 }
 
-bool isMentioned(const std::vector<quint64> &mentions)
-{
-    const quint64 own = CoreEngine::instance()->getCurrentUid();
-    return std::ranges::count(mentions, own) > 0 || std::ranges::count(mentions, MentionAll) > 0;
-}
-
 void shield(const ChatMsgPtr &msg, HideReason reason, quint64 operatorUid, quint32 time,
             const QString &option)
 {
@@ -102,6 +96,12 @@ void shield(const ChatMsgPtr &msg, HideReason reason, quint64 operatorUid, quint
 }
 
 } // namespace
+
+bool mentionsCurrentUser(const std::vector<quint64> &mentions)
+{
+    const quint64 own = CoreEngine::instance()->getCurrentUid();
+    return std::ranges::count(mentions, own) > 0 || std::ranges::count(mentions, MentionAll) > 0;
+}
 
 MessageDecoder::MessageDecoder(DataStore &store, ClusterEvents &events, MemberLookup &members)
     : m_store(store),
@@ -152,7 +152,7 @@ void MessageDecoder::apply(const ClusterID &, const TextBody &body, const ChatMs
     msg->setQuoteMsgID(body.quoteMsgId);
     msg->fromSvrJsonString(body.serverJson);
     msg->setMentions(body.mentions);
-    msg->setIsMentionMe(isMentioned(body.mentions));
+    msg->setIsMentionMe(mentionsCurrentUser(body.mentions));
     msg->setPushContent(body.pushContent);
 }
 

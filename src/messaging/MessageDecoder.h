@@ -8,6 +8,9 @@ class ClusterEvents;
 class DataStore;
 class MemberLookup;
 
+/// Whether a message with \a mentions mentions the signed-in user, alone or with everybody.
+bool mentionsCurrentUser(const std::vector<quint64> &mentions);
+
 /// Turns message bodies into the fields of messages, and does what they say to stored messages, media files
 /// and the contacts engine. A media id that a peer chose is used only when isPlainId() accepts it. Any
 /// thread.

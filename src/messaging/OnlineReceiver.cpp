@@ -11,12 +11,9 @@
 #include "platform/base/IxoLbServerInfo.h"
 #include "platform/base/IxoSettings.h"
 #include "platform/contacts/ContactsEngine.h"
-#include "platform/core/CoreEngine.h"
 #include "store/DataStore.h"
 #include "support/ContinueOrGiveUp.h"
 #include "support/Logging.h"
-
-#include <algorithm>
 
 namespace IxoChatEngine {
 namespace {
@@ -37,11 +34,8 @@ ChatMsgPtr messageOf(const Response &response, ChatMsgType type)
             return response.GetOption();
     }()));
     if constexpr (requires { response.GetTargetMemberUIDList(); }) {
-        const std::vector<quint64> &mentions = response.GetTargetMemberUIDList();
-        const quint64 own = CoreEngine::instance()->getCurrentUid();
-        msg->setMentions(mentions);
-        msg->setIsMentionMe(std::ranges::count(mentions, own) > 0
-                            || std::ranges::count(mentions, MentionAll) > 0);
+        msg->setMentions(response.GetTargetMemberUIDList());
+        msg->setIsMentionMe(mentionsCurrentUser(response.GetTargetMemberUIDList()));
     }
     msg->setSentStatus(SentStatus::Sent);
     msg->setMsgID(response.GetMsgID());

@@ -69,15 +69,19 @@ void SensitiveWarnings::onSensitiveWarningChatInGroup(const SensitiveWarningChat
 
 void SensitiveWarnings::markSensitive(const ChatMsgPtr &target)
 {
+    mark(target);
+    Q_EMIT m_engine.updateFraudComplaintsTip(target);
+}
+
+void SensitiveWarnings::mark(const ChatMsgPtr &target)
+{
     target->encodeToExtra(ExtraKey::IsSensitiveMsg, true);
     m_store.updateChatMsgExtra(target->clusterID(), target->localID(), ExtraKey::IsSensitiveMsg, true);
-    Q_EMIT m_engine.updateFraudComplaintsTip(target);
 }
 
 void SensitiveWarnings::applyWarning(const ChatMsgPtr &target, const SessionPtr &session, uint matchType)
 {
-    target->encodeToExtra(ExtraKey::IsSensitiveMsg, true);
-    m_store.updateChatMsgExtra(target->clusterID(), target->localID(), ExtraKey::IsSensitiveMsg, true);
+    mark(target);
     if (m_publisher.isOpen(target->clusterID())) {
         Q_EMIT m_engine.capturedSensitiveInfo(target->clusterID(), int(matchType));
         Q_EMIT m_engine.updateFraudComplaintsTip(target);

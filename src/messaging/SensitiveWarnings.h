@@ -51,6 +51,7 @@ public:
     void markSensitive(const ChatMsgPtr &target);
 
 private:
+    void mark(const ChatMsgPtr &target);
     void applyWarning(const ChatMsgPtr &target, const SessionPtr &session, uint matchType);
 
     ChatEngine &m_engine;
