@@ -208,3 +208,43 @@ TEST_F(SendFiles, ACloudImageWaitsForTheClientsThumbnail)
     engine->thumbnailDownloadComplete(unfetched, false);
     EXPECT_EQ(stored(unfetched)->sentStatus(), SentStatus::Failed);
 }
+
+TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    const QString path = ownFile("essay.txt", "words");
+
+    web().fail(Sandbox::WebPath::objectUpload);
+    ASSERT_EQ(engine->sendLocalFile(group, 0, path, 0, 0), 1);
+    ChatMsgPtr local = std::get<0>(shown.last());
+    ASSERT_TRUE(waitUntil([&] { return stored(local)->sentStatus() == SentStatus::Failed; }));
+    EXPECT_TRUE(hasState(stored(local), FileTransferStatus::UploadFailed));
+    web().restore(Sandbox::WebPath::objectUpload);
+    status.clear();
+    ASSERT_EQ(engine->reSendLocalFile(local), 1);
+    EXPECT_EQ(status.count(), 1) << "the upload started again";
+    EXPECT_TRUE(hasState(local, FileTransferStatus::UploadInProgress));
+    ASSERT_TRUE(sent.waitFor(1));
+    EXPECT_EQ(std::get<0>(sent.last())->localID(), local->localID());
+
+    const quint64 fileId = web().disk().addFile("essay.txt", "words");
+    web().refuse(Sandbox::WebPath::shareFile);
+    ASSERT_EQ(engine->sendCloudFile(group, 0, fileId, "essay.txt", 5, 0, 0, false, 0, {}), 0);
+    ChatMsgPtr cloud = std::get<0>(shown.last());
+    ASSERT_TRUE(waitUntil([&] { return stored(cloud)->sentStatus() == SentStatus::Failed; }));
+    EXPECT_TRUE(hasState(stored(cloud), FileTransferStatus::ShareFailed));
+    web().restore(Sandbox::WebPath::shareFile);
+    ASSERT_EQ(engine->reSendCloudFile(cloud), 0);
+    ASSERT_TRUE(sent.waitFor(2));
+    EXPECT_EQ(std::get<0>(sent.last())->localID(), cloud->localID());
+
+    web().staySilent(Sandbox::WebPath::objectUpload);
+    ASSERT_EQ(engine->sendLocalFile(group, 0, path, 0, 0), 1);
+    ChatMsgPtr running = std::get<0>(shown.last());
+    EXPECT_EQ(engine->closeSendFileTask(running), 1);
+    web().restore(Sandbox::WebPath::objectUpload);
+    EXPECT_TRUE(waitUntil([&] { return !engine->hasFileTransferTask(running); }));
+    EXPECT_EQ(engine->closeSendFileTask(running), 100);
+}
