@@ -1,8 +1,11 @@
 #include "OutgoingTest.h"
 
+#include "async/Post.h"
 #include "harness/LogCapture.h"
 #include "platform/base/IxoTrack.h"
 #include "platform/contacts/SchoolChartManager.h"
+
+#include <QSemaphore>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -230,8 +233,12 @@ TEST_F(Send, AHiddenReportTouchesNoSession)
 TEST_F(Send, ACreatedChatThatComesAfterReleaseIsIgnored)
 {
     SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    // The contacts engine answers on its own thread: it waits until the engine is gone.
+    QSemaphore contactsHeld;
+    ixo_async::post(ContactsEngine::instance(), [&] { contactsHeld.acquire(); });
     engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
     restart();
+    contactsHeld.release();
     settle();
     settle();
     EXPECT_TRUE(server().requests<ChatInGroup>().empty());
