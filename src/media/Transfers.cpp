@@ -84,10 +84,11 @@ void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
 
 void Transfers::persist(const ChatMsgPtr &msg)
 {
-    m_store.updateChatMsgSentStatus(msg);
     if (!m_store.updateChatMsgExtra(msg))
         qCWarning(lcMedia) << "update message to database failed";
     m_store.updateChatMsgContent(msg);
+    // Last, so that whoever sees the status sees the rest.
+    m_store.updateChatMsgSentStatus(msg);
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const
