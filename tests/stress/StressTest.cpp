@@ -181,8 +181,9 @@ protected:
             for (int i = 0; i < inClassTexts; ++i)
                 inClass->sendTextMsgInClass(lesson, uint(IxoTime::getSecsSinceEpoch()),
                                             QStringLiteral("in class %1").arg(i), QStringLiteral("Algebra"));
-            if (cycle == 0)
+            if (cycle == 0) {
                 EXPECT_TRUE(delivered.waitFor(inClassTexts));
+            }
             ChatInClassEngine::release();
         }
         for (auto &thread : threads)
