@@ -32,6 +32,8 @@ constexpr int sendsPerThread = 20;
 constexpr int inClassCycles = 3;
 constexpr int inClassTexts = 5;
 constexpr ContactsInClassID lesson(7, 0, 77, 500);
+/// How long a send waits for an answer.
+constexpr std::chrono::milliseconds silence = 1h;
 
 /// What the server does with the user's texts during one round.
 enum class Answer {
@@ -100,8 +102,8 @@ class Stress : public testing::Test
 protected:
     Stress()
     {
-        // Long enough for an acknowledgement on a loaded machine: send times are whole seconds.
-        IxoChatEngine::intervals().sendTimeout = 2s;
+        // However slow the machine, nothing times out by itself: the silent round moves the clock on.
+        IxoChatEngine::intervals().sendTimeout = silence;
         IxoChatEngine::intervals().sweep = 20ms;
         IxoChatEngine::intervals().holeCheck = 20ms;
         IxoChatEngine::intervals().batchPause = 1ms;
@@ -172,7 +174,6 @@ protected:
                 std::this_thread::sleep_for(1ms);
             }
         });
-        // The in-class engine comes and goes meanwhile, busy while it lives.
         // The in-class engine comes and goes meanwhile; the first of its lives sees its texts through.
         for (int cycle = 0; cycle < inClassCycles; ++cycle) {
             ChatInClassEngine *inClass = ChatInClassEngine::instance();
@@ -212,7 +213,10 @@ TEST_F(Stress, EverySendEndsOnceWhileEnginesComeAndGoAndWhatWasAcknowledgedStays
 
         const std::vector<quint64> localIds = sendFromThreads(int(round));
         ASSERT_EQ(localIds.size(), size_t(senderThreads * sendsPerThread));
+        if (rounds[round] == Answer::StaySilent)
+            IxoTime::setOffset(2 * silence);
         ASSERT_TRUE(waitUntil([&] { return outcomes.allEnded(localIds); })) << "round " << round;
+        IxoTime::setOffset({});
         for (quint64 localId : localIds) {
             ASSERT_NE(localId, 0U);
             sent[localId] = rounds[round];
