@@ -74,9 +74,10 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
     msg->setExtra(makeTransferExtra(FileTransferStatus::UploadComplete, url.toLocalFile()));
     msg->setQuoteMsgID(quoteMsgId);
     m_publisher.publish(msg);
-    return m_road.send(
-        check, msg, [this, msg] { return sendWithThumbnail(msg); },
-        failing(m_transfers, msg, FileTransferStatus::None));
+    // The caller hears of a thumbnail that can't be read; the message then stays as it is.
+    const auto send = [this, msg] { return sendWithThumbnail(msg, false); };
+    return m_road.send(check, msg, failingLater(check, m_transfers, msg, FileTransferStatus::None, send),
+                       failing(m_transfers, msg, FileTransferStatus::None));
 }
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
@@ -130,12 +131,13 @@ int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess
     return SendRoad::Accepted;
 }
 
-int ImageSender::sendWithThumbnail(const ChatMsgPtr &msg)
+int ImageSender::sendWithThumbnail(const ChatMsgPtr &msg, bool failWhenMissing)
 {
     const auto thumbnail = readThumbnail(
         chatImages.getChatImageThumbnail(msg->decodeFromContent(ContentKey::FileId, QString()).toString()));
     if (!thumbnail) {
-        m_transfers.fail(msg, FileTransferStatus::None);
+        if (failWhenMissing)
+            m_transfers.fail(msg, FileTransferStatus::None);
         return SendRoad::Refused;
     }
     qCInfo(lcMedia) << "thumbnail len: " << thumbnail->size();

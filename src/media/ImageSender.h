@@ -35,8 +35,9 @@ public:
     /// The client's download of a shared cloud image's thumbnail has ended; the image is sent after success.
     int thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess);
 
-    /// Sends an image message whose thumbnail is in place; fails it when the thumbnail is missing.
-    int sendWithThumbnail(const ChatMsgPtr &msg);
+    /// Sends an image message whose thumbnail is in place. Refused without one, and then failed if
+    /// \a failWhenMissing.
+    int sendWithThumbnail(const ChatMsgPtr &msg, bool failWhenMissing);
 
 private:
     ChatMsgPtr makeImageMessage(const ClusterID &id, const ClusterCheck &check) const;

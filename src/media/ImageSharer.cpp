@@ -102,7 +102,7 @@ void ImageSharer::share(const Job &job)
         msg->setContent(content);
         msg->setExtra(job.extra);
         m_publisher.publish(msg);
-        m_road.send(check, msg, [this, msg] { return m_images.sendWithThumbnail(msg); });
+        m_road.send(check, msg, [this, msg] { return m_images.sendWithThumbnail(msg, true); });
     }
 }
 
