@@ -1,6 +1,7 @@
 #include "IxoChatEngine/ChatEngine.h"
 
 #include "engine/ChatEngineImpl.h"
+#include "support/MetaTypes.h"
 #include "support/ThreadedSingleton.h"
 
 using IxoChatEngine::ChatEngineImpl;
@@ -11,12 +12,13 @@ namespace {
 
 using EngineSingleton = IxoChatEngine::ThreadedSingleton<ChatEngine>;
 
-/// Qt looks an argument's type up as the signal spells it, and callers may spell it in full.
+using IxoChatEngine::registerSignalType;
+
+/// The engine's handler of server messages of class T can be invoked queued by name.
 template <typename T>
-void registerSignalType(const char *shortName, const char *qualifiedName)
+void registerServerMessage(const char *name)
 {
-    qRegisterMetaType<T>(qualifiedName);
-    qRegisterMetaType<T>(shortName);
+    qRegisterMetaType<std::shared_ptr<T>>(name);
 }
 
 void registerSignalTypes()
@@ -42,6 +44,36 @@ void registerSignalTypes()
                                                             "IxoEngine::ChatMessage::TranslateDisplayStatus");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
     qRegisterMetaType<std::string>("std::string");
+
+    registerServerMessage<RichTextChatMsg::Response>("std::shared_ptr<RichTextChatMsg::Response>");
+    registerServerMessage<ChatInGroup::Response>("std::shared_ptr<ChatInGroup::Response>");
+    registerServerMessage<ChatEmoteInGroup::Response>("std::shared_ptr<ChatEmoteInGroup::Response>");
+    registerServerMessage<ChatHideShow::Response>("std::shared_ptr<ChatHideShow::Response>");
+    registerServerMessage<SensitiveWarningChatMsgInform>("std::shared_ptr<SensitiveWarningChatMsgInform>");
+    registerServerMessage<GroupUserCfgChangedInform>("std::shared_ptr<GroupUserCfgChangedInform>");
+    registerServerMessage<SensitiveChatHideShow::Response>(
+        "std::shared_ptr<SensitiveChatHideShow::Response>");
+    registerServerMessage<GetBatchSpecificChatMessage::Response>(
+        "std::shared_ptr<GetBatchSpecificChatMessage::Response>");
+    registerServerMessage<GroupChatRecvAckResponse>("std::shared_ptr<GroupChatRecvAckResponse>");
+    registerServerMessage<EventChatInGroupResponse>("std::shared_ptr<EventChatInGroupResponse>");
+    registerServerMessage<GetForwardChatInGroup::Response>(
+        "std::shared_ptr<GetForwardChatInGroup::Response>");
+    registerServerMessage<GetBackwardChatInGroup::Response>(
+        "std::shared_ptr<GetBackwardChatInGroup::Response>");
+    registerServerMessage<CancelChatInGroup::Response>("std::shared_ptr<CancelChatInGroup::Response>");
+    registerServerMessage<ModifyChatAppendixInGroup::Response>(
+        "std::shared_ptr<ModifyChatAppendixInGroup::Response>");
+    registerServerMessage<SetGroupGlobalSetting::Response>(
+        "std::shared_ptr<SetGroupGlobalSetting::Response>");
+    registerServerMessage<GetGroupATMsgIDList::Response>("std::shared_ptr<GetGroupATMsgIDList::Response>");
+    registerServerMessage<SetGroupMemberSilence::Response>(
+        "std::shared_ptr<SetGroupMemberSilence::Response>");
+    registerServerMessage<SetChatOnTop::Response>("std::shared_ptr<SetChatOnTop::Response>");
+    registerServerMessage<OperateChatOnTop::Response>("std::shared_ptr<OperateChatOnTop::Response>");
+    registerServerMessage<SetGroupNotice::Response>("std::shared_ptr<SetGroupNotice::Response>");
+    registerServerMessage<SetGroupMsgPersonalReadCursor::Response>(
+        "std::shared_ptr<SetGroupMsgPersonalReadCursor::Response>");
 }
 
 } // namespace

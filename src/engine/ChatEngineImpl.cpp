@@ -42,7 +42,7 @@ void ChatEngineImpl::start()
 {
     subscribeOutgoing();
     m_media.completion.connectToWebProxy(this);
-    m_incoming.subscribe(this);
+    subscribeIncoming();
     m_classQueries.subscribe();
     m_sessionSync.connectToContacts();
     relayQuestionnaire();

@@ -246,6 +246,15 @@ private Q_SLOTS:
     /// Where the web service's answer to a translation arrives, with the source tag and message it was for.
     void onTranslateFinished(const QString &src, const QVariant &data, const QString &dest, int networkError,
                              int errorNo, const QString &errorString);
+    // What others send, and what the server keeps.
+    void onChatInGroup(const std::shared_ptr<ChatInGroup::Response> &response);
+    void onRichTextChatMsg(const std::shared_ptr<RichTextChatMsg::Response> &response);
+    void onChatEmoteInGroup(const std::shared_ptr<ChatEmoteInGroup::Response> &response);
+    void onEventChatInGroup(const std::shared_ptr<EventChatInGroupResponse> &response);
+    void onResponseSpecificChatMsgs(const std::shared_ptr<GetBatchSpecificChatMessage::Response> &response);
+    void onGetForwardChatInGroup(const std::shared_ptr<GetForwardChatInGroup::Response> &response);
+    void onGetBackwardChatInGroup(const std::shared_ptr<GetBackwardChatInGroup::Response> &response);
+    void onSensitiveWarningChatInGroup(const std::shared_ptr<SensitiveWarningChatMsgInform> &response);
     // The server's answers and announcements about what the user sends and does to messages.
     void onChatRecvAck(const std::shared_ptr<GroupChatRecvAckResponse> &response);
     void onCancelChatInGroup(const std::shared_ptr<CancelChatInGroup::Response> &response);
@@ -274,6 +283,7 @@ private Q_SLOTS:
 private:
     void threadFinished() override;
     void subscribeOutgoing();
+    void subscribeIncoming();
     void startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
                                const QString &from, const QString &to);
     void relayQuestionnaire();

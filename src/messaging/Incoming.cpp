@@ -1,6 +1,5 @@
 #include "messaging/Incoming.h"
 
-#include "listener/Listen.h"
 #include "platform/contacts/ContactsEngine.h"
 
 namespace IxoChatEngine {
@@ -17,17 +16,8 @@ Incoming::Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publi
 {
 }
 
-void Incoming::subscribe(QObject *engine)
+void Incoming::connectToContacts(QObject *engine)
 {
-    routeTo(engine, receiver, &OnlineReceiver::onChatInGroup);
-    routeTo(engine, receiver, &OnlineReceiver::onRichTextChatMsg);
-    routeTo(engine, receiver, &OnlineReceiver::onChatEmoteInGroup);
-    routeTo(engine, events, &ClusterEvents::onEventChatInGroup);
-    routeTo(engine, fetch, &SpecificMessages::onResponseSpecificChatMsgs);
-    routeTo(engine, history, &HistoryPager::onGetForwardChatInGroup);
-    routeTo(engine, history, &HistoryPager::onGetBackwardChatInGroup);
-    routeTo(engine, sensitive, &SensitiveWarnings::onSensitiveWarningChatInGroup);
-
     QObject::connect(
         ContactsEngine::instance(), &ContactsEngine::syncSnapshotComplete, engine,
         [this] { unknown.loadUnknownMsgs(); }, Qt::QueuedConnection);

@@ -17,8 +17,8 @@ struct Incoming
     Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members,
              const ReportViewer &viewer, const VersionPass &unknownPass);
 
-    /// Listens to the server and the contacts engine, with \a engine as the receiver.
-    void subscribe(QObject *engine);
+    /// Reloads kept bodies after each snapshot sync of the contacts engine, on \a engine's thread.
+    void connectToContacts(QObject *engine);
 
     ClusterEvents events;
     MessageDecoder decoder;

@@ -3,6 +3,7 @@
 #include "harness/LogCapture.h"
 #include "platform/serverproxy/Connection.h"
 #include "platform/serverproxy/CourseMessages.h"
+#include "platform/serverproxy/GroupChatMessages.h"
 
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -42,6 +43,34 @@ TEST_F(LifeCycle, FacadeHasItsMethodsAndEverySignalCanBeQueued)
         }
     }
     EXPECT_EQ(signalForms, 51);
+}
+
+TEST_F(LifeCycle, ServerMessageHandlersCanBeInvokedQueuedByName)
+{
+    const QMetaObject &meta = *engine->metaObject();
+    int handlers = 0;
+    for (int i = ChatEngine::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        const QList<QByteArray> types = method.parameterTypes();
+        if (types.size() != 1 || !types.front().startsWith("std::shared_ptr<"))
+            continue;
+        ++handlers;
+        EXPECT_NE(QMetaType::type(types.front()), QMetaType::UnknownType)
+            << method.methodSignature().constData();
+    }
+    EXPECT_EQ(handlers, 21);
+
+    auto text = std::make_shared<ChatInGroup::Response>();
+    text->clusterId = group.id();
+    text->clusterType = quint16(group.type());
+    text->msgId = 4711;
+    text->sourceUid = Sandbox::Sandbox::peerUid;
+    ASSERT_TRUE(QMetaObject::invokeMethod(engine, "onChatInGroup", Qt::QueuedConnection,
+                                          Q_ARG(std::shared_ptr<ChatInGroup::Response>, text)));
+    settle();
+    ChatMsgPtr stored;
+    ASSERT_TRUE(engine->getChatMsgByMsgID(group, 4711, stored));
+    EXPECT_EQ(stored->talkerUID(), Sandbox::Sandbox::peerUid);
 }
 
 TEST_F(LifeCycle, RacingCallersGetOneEngineOnItsOwnThread)
