@@ -21,10 +21,10 @@ ChatEngineImpl::ChatEngineImpl()
           return m_incoming.fetch.requestSpecificChatMsgs(id, msgIDs);
       })
 {
-    connect(&m_timerA, &QTimer::timeout, this, &ChatEngineImpl::onSweepTick);
-    m_timerA.start(intervals().sweep);
-    connect(&m_timerB, &QTimer::timeout, this, &ChatEngineImpl::onForwardTick);
-    m_timerB.start(intervals().forwardTick);
+    connect(&m_sweepTimer, &QTimer::timeout, this, &ChatEngineImpl::onSweepTick);
+    m_sweepTimer.start(intervals().sweep);
+    connect(&m_forwardTimer, &QTimer::timeout, this, &ChatEngineImpl::onForwardTick);
+    m_forwardTimer.start(intervals().forwardTick);
     connect(this, &ChatEngineImpl::innerTranslateMessage, this, &ChatEngineImpl::onInnerTranslateMessage);
     connect(this, &ChatEngineImpl::innerTranslateMessageInClass, this,
             &ChatEngineImpl::onInnerTranslateMessageInClass);
@@ -62,8 +62,8 @@ void ChatEngineImpl::stop()
 
 void ChatEngineImpl::threadFinished()
 {
-    m_timerA.stop();
-    m_timerB.stop();
+    m_sweepTimer.stop();
+    m_forwardTimer.stop();
     m_latestMessages.stop();
 }
 
@@ -110,7 +110,7 @@ void ChatEngineImpl::request()
 void ChatEngineImpl::stopWaitThreadWorker()
 {
     // A timer may only be stopped from its own thread.
-    QMetaObject::invokeMethod(&m_timerA, &QTimer::stop);
+    ixo_async::post(&m_sweepTimer, [this] { m_sweepTimer.stop(); });
 }
 
 } // namespace IxoChatEngine

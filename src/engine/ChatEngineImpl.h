@@ -308,8 +308,8 @@ private:
     ClassQueries m_classQueries{*this, m_store.inClass()};
     LatestMessageQueue m_latestMessages;
 
-    QTimer m_timerA{this};
-    QTimer m_timerB{this};
+    QTimer m_sweepTimer{this};
+    QTimer m_forwardTimer{this};
 };
 
 } // namespace IxoChatEngine

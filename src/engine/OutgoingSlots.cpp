@@ -4,8 +4,6 @@
 #include "messaging/Forwarding.h"
 #include "platform/contacts/ContactsEngine.h"
 
-#include <limits>
-
 namespace IxoChatEngine {
 
 void ChatEngineImpl::sentTextChatMsg(const ClusterID &id, const QString &strContent,
@@ -57,10 +55,7 @@ void ChatEngineImpl::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qu
                                        const char *data, const QString &strJsonContent,
                                        const QString &strExtra, quint64 *pLocalId)
 {
-    // A negative size would have QByteArray look for a terminating zero beyond the caller's buffer.
-    const bool fits = data && len <= qulonglong(std::numeric_limits<int>::max());
-    m_outgoing.sender.sentAttachChatMsg(type, id, fits ? QByteArray(data, int(len)) : QByteArray(),
-                                        strJsonContent, strExtra, pLocalId);
+    m_outgoing.sender.sentAttachChatMsg(type, id, len, data, strJsonContent, strExtra, pLocalId);
 }
 
 int ChatEngineImpl::resendMsg(ChatMsgPtr &msgPtr, bool isInner)

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 
 namespace IxoChatEngine {
 
@@ -184,9 +185,13 @@ void MessageSender::sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, c
     sendWithBody(check, msg, mentionBody(msg->mentions()));
 }
 
-void MessageSender::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, const QByteArray &attachment,
+void MessageSender::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qulonglong len, const char *data,
                                       const QString &content, const QString &extra, quint64 *pLocalId)
 {
+    // A negative size would have QByteArray look for a terminating zero beyond the caller's buffer.
+    const bool fits = data && len <= qulonglong(std::numeric_limits<int>::max());
+    const QByteArray attachment = fits ? QByteArray(data, int(len)) : QByteArray();
+
     const ClusterCheck check = checkCluster(id);
     if (check.isUnknown())
         return;

@@ -43,7 +43,8 @@ public:
                              const QString &extra, quint64 *pLocalId);
     void sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &content,
                              const QString &extra, const std::vector<quint64> &members, quint64 *pLocalId);
-    void sentAttachChatMsg(ChatMsgType type, const ClusterID &id, const QByteArray &attachment,
+    /// \a data holds \a len bytes; a body that no QByteArray can hold goes without one.
+    void sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qulonglong len, const char *data,
                            const QString &content, const QString &extra, quint64 *pLocalId);
 
     /// Stores and shows a message of the assistant, which is never sent.
