@@ -167,6 +167,28 @@ TEST_F(Receive, ANoticeRemindsOfItselfAlsoWithoutContentId)
     EXPECT_TRUE(std::get<1>(shown.at(1)));
 }
 
+TEST_F(Receive, ANoticeForAnUnknownKindOfClusterIsDroppedAndOneFromAnUnknownAssistantSyncsClusters)
+{
+    const auto syncs = std::make_shared<std::atomic_int>(0);
+    ContactsEngine::instance()->setBackend({.syncClusters = [syncs] { ++*syncs; }});
+    SignalLog added(engine, &ChatEngine::addSessions);
+    SignalLog noticed(engine, &ChatEngine::noticeChatMsg);
+    Sandbox::Post notice{peer, R"({"noticeContent":"Exam on Monday"})", ChatMsgType::Notice};
+    notice.contentId = 1;
+
+    EXPECT_FALSE(receive(notice, ClusterID(900, ClusterType(77))));
+    EXPECT_EQ(added.count(), 0);
+    drain(ContactsEngine::instance());
+    EXPECT_EQ(syncs->load(), 0);
+
+    const ClusterID assistant(901, ClusterType::Assistant);
+    EXPECT_TRUE(receive(notice, assistant));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(std::get<0>(added.last()).at(0)->clusterID(), assistant);
+    EXPECT_EQ(noticed.count(), 0);
+    EXPECT_TRUE(waitUntil([&] { return syncs->load() == 1; }));
+}
+
 TEST_F(Receive, ReportsAndTracesAreShownOnlyWhereTheyBelong)
 {
     const ClusterID taught = Sandbox::Sandbox::addGroup(501, {}, LessonIdentity::Teacher);
