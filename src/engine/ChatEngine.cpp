@@ -12,14 +12,8 @@ namespace {
 
 using EngineSingleton = IxoChatEngine::ThreadedSingleton<ChatEngine>;
 
+using IxoChatEngine::registerServerMessage;
 using IxoChatEngine::registerSignalType;
-
-/// The engine's handler of server messages of class T can be invoked queued by name.
-template <typename T>
-void registerServerMessage(const char *name)
-{
-    qRegisterMetaType<std::shared_ptr<T>>(name);
-}
 
 void registerSignalTypes()
 {
@@ -45,35 +39,27 @@ void registerSignalTypes()
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
     qRegisterMetaType<std::string>("std::string");
 
-    registerServerMessage<RichTextChatMsg::Response>("std::shared_ptr<RichTextChatMsg::Response>");
-    registerServerMessage<ChatInGroup::Response>("std::shared_ptr<ChatInGroup::Response>");
-    registerServerMessage<ChatEmoteInGroup::Response>("std::shared_ptr<ChatEmoteInGroup::Response>");
-    registerServerMessage<ChatHideShow::Response>("std::shared_ptr<ChatHideShow::Response>");
-    registerServerMessage<SensitiveWarningChatMsgInform>("std::shared_ptr<SensitiveWarningChatMsgInform>");
-    registerServerMessage<GroupUserCfgChangedInform>("std::shared_ptr<GroupUserCfgChangedInform>");
-    registerServerMessage<SensitiveChatHideShow::Response>(
-        "std::shared_ptr<SensitiveChatHideShow::Response>");
-    registerServerMessage<GetBatchSpecificChatMessage::Response>(
-        "std::shared_ptr<GetBatchSpecificChatMessage::Response>");
-    registerServerMessage<GroupChatRecvAckResponse>("std::shared_ptr<GroupChatRecvAckResponse>");
-    registerServerMessage<EventChatInGroupResponse>("std::shared_ptr<EventChatInGroupResponse>");
-    registerServerMessage<GetForwardChatInGroup::Response>(
-        "std::shared_ptr<GetForwardChatInGroup::Response>");
-    registerServerMessage<GetBackwardChatInGroup::Response>(
-        "std::shared_ptr<GetBackwardChatInGroup::Response>");
-    registerServerMessage<CancelChatInGroup::Response>("std::shared_ptr<CancelChatInGroup::Response>");
-    registerServerMessage<ModifyChatAppendixInGroup::Response>(
-        "std::shared_ptr<ModifyChatAppendixInGroup::Response>");
-    registerServerMessage<SetGroupGlobalSetting::Response>(
-        "std::shared_ptr<SetGroupGlobalSetting::Response>");
-    registerServerMessage<GetGroupATMsgIDList::Response>("std::shared_ptr<GetGroupATMsgIDList::Response>");
-    registerServerMessage<SetGroupMemberSilence::Response>(
-        "std::shared_ptr<SetGroupMemberSilence::Response>");
-    registerServerMessage<SetChatOnTop::Response>("std::shared_ptr<SetChatOnTop::Response>");
-    registerServerMessage<OperateChatOnTop::Response>("std::shared_ptr<OperateChatOnTop::Response>");
-    registerServerMessage<SetGroupNotice::Response>("std::shared_ptr<SetGroupNotice::Response>");
-    registerServerMessage<SetGroupMsgPersonalReadCursor::Response>(
-        "std::shared_ptr<SetGroupMsgPersonalReadCursor::Response>");
+    registerServerMessage<RichTextChatMsg::Response>("RichTextChatMsg::Response");
+    registerServerMessage<ChatInGroup::Response>("ChatInGroup::Response");
+    registerServerMessage<ChatEmoteInGroup::Response>("ChatEmoteInGroup::Response");
+    registerServerMessage<ChatHideShow::Response>("ChatHideShow::Response");
+    registerServerMessage<SensitiveWarningChatMsgInform>("SensitiveWarningChatMsgInform");
+    registerServerMessage<GroupUserCfgChangedInform>("GroupUserCfgChangedInform");
+    registerServerMessage<SensitiveChatHideShow::Response>("SensitiveChatHideShow::Response");
+    registerServerMessage<GetBatchSpecificChatMessage::Response>("GetBatchSpecificChatMessage::Response");
+    registerServerMessage<GroupChatRecvAckResponse>("GroupChatRecvAckResponse");
+    registerServerMessage<EventChatInGroupResponse>("EventChatInGroupResponse");
+    registerServerMessage<GetForwardChatInGroup::Response>("GetForwardChatInGroup::Response");
+    registerServerMessage<GetBackwardChatInGroup::Response>("GetBackwardChatInGroup::Response");
+    registerServerMessage<CancelChatInGroup::Response>("CancelChatInGroup::Response");
+    registerServerMessage<ModifyChatAppendixInGroup::Response>("ModifyChatAppendixInGroup::Response");
+    registerServerMessage<SetGroupGlobalSetting::Response>("SetGroupGlobalSetting::Response");
+    registerServerMessage<GetGroupATMsgIDList::Response>("GetGroupATMsgIDList::Response");
+    registerServerMessage<SetGroupMemberSilence::Response>("SetGroupMemberSilence::Response");
+    registerServerMessage<SetChatOnTop::Response>("SetChatOnTop::Response");
+    registerServerMessage<OperateChatOnTop::Response>("OperateChatOnTop::Response");
+    registerServerMessage<SetGroupNotice::Response>("SetGroupNotice::Response");
+    registerServerMessage<SetGroupMsgPersonalReadCursor::Response>("SetGroupMsgPersonalReadCursor::Response");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "IxoChatEngine/ChatInClassEngine.h"
 
 #include "inclass/ChatInClassEngineImpl.h"
+#include "platform/serverproxy/CourseMessages.h"
 #include "support/MetaTypes.h"
 #include "support/ThreadedSingleton.h"
 
@@ -9,6 +10,7 @@ namespace IxoEngine {
 namespace {
 
 using IxoChatEngine::ChatInClassEngineImpl;
+using IxoChatEngine::registerServerMessage;
 using IxoChatEngine::registerSignalType;
 using InClassSingleton = IxoChatEngine::ThreadedSingleton<ChatInClassEngine>;
 
@@ -33,6 +35,15 @@ void registerInClassTypes()
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
     qRegisterMetaType<QVector<quint64>>("QVector<quint64>");
     qRegisterMetaType<std::string>("std::string");
+
+    registerServerMessage<ReadableChatInClass::Response>("ReadableChatInClass::Response");
+    registerServerMessage<HideRecoverChatInClass::Response>("HideRecoverChatInClass::Response");
+    registerServerMessage<RecallChatInClass::Response>("RecallChatInClass::Response");
+    registerServerMessage<AckChatInClassResponse>("AckChatInClassResponse");
+    registerServerMessage<GetCourseClassList::Response>("GetCourseClassList::Response");
+    registerServerMessage<GetBatchCourseName::Response::SingleResponse>(
+        "GetBatchCourseName::Response::SingleResponse");
+    registerServerMessage<JointClass>("JointClass");
 }
 
 } // namespace

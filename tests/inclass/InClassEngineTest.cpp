@@ -565,6 +565,20 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(InClassEngine, ServerMessageHandlersCanBeInvokedQueuedByName)
+{
+    const QMetaObject &meta = *engine->metaObject();
+    int handlers = 0;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QList<QByteArray> types = meta.method(i).parameterTypes();
+        if (types.size() != 1 || !types.front().startsWith("std::shared_ptr<"))
+            continue;
+        ++handlers;
+        EXPECT_NE(QMetaType::type(types.front()), QMetaType::UnknownType) << types.front().constData();
+    }
+    EXPECT_EQ(handlers, 5);
+}
+
 TEST_F(InClassEngine, TheEngineAddsItsOwnMethodsAfterTheFacades)
 {
     const QMetaObject &meta = *engine->metaObject();
