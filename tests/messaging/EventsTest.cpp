@@ -96,6 +96,27 @@ TEST_F(Events, AHistoryRemovalFollowedByItsReaddingIsDeletedWithoutHolding)
     EXPECT_EQ(std::get<0>(deleted.at(1))->msgID(), readding);
 }
 
+TEST_F(Events, TheSweepKeepsARemovalFromHistoryForItsReadding)
+{
+    SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+    const quint64 removal = server()
+                                .history()
+                                .append(group, {0, moderator, MessageCode::ClusterEvent,
+                                                Sandbox::Bodies::event(removed, moderator, members({peer}))})
+                                .msgID;
+    engine->requestChatMsg(group, removal, 1, true, true);
+    settle();
+    IxoTime::setOffset(6s);
+    sweep();
+
+    IxoTime::setOffset(3s);
+    const quint64 readding = raise(added, {peer});
+    settle();
+    ASSERT_EQ(deleted.count(), 2);
+    EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), removal);
+    EXPECT_EQ(std::get<0>(deleted.at(1))->msgID(), readding);
+}
+
 TEST_F(Events, WeakMarksFollowTheEventAndTheViewersRole)
 {
     const ClusterID single = Sandbox::Sandbox::addSingleChat(600);
