@@ -75,3 +75,26 @@ TEST_F(Sensitive, AClosedChatKeepsTheWarningForLater)
     EXPECT_TRUE(SensitiveChatManager::instance().hasSensitiveInfo(0, closed, type));
     EXPECT_EQ(type, 7);
 }
+
+TEST_F(Sensitive, AFloatingChatIsToldAtOnceAndAClosedOneWithoutSessionIsOnlyMarked)
+{
+    const ClusterID floating = Sandbox::Sandbox::addGroup(502);
+    engine->floatChatWith(floating);
+    SignalLog captured(engine, &ChatEngine::capturedSensitiveInfo);
+    SignalLog tipped(engine, &ChatEngine::updateFraudComplaintsTip);
+    const ChatMsgPtr target = receive({peer, "bad words"}, floating);
+    server().warn(floating, target->msgID(), {{2, 3}});
+    settle();
+    ASSERT_EQ(captured.count(), 1);
+    EXPECT_EQ(captured.last(), std::tuple(floating, 3));
+    EXPECT_EQ(tipped.count(), 1);
+
+    const ClusterID sessionless = Sandbox::Sandbox::addGroup(503);
+    store().saveChatMsg(sampleMessage(sessionless, 9));
+    server().warn(sessionless, 9, {{2, 4}});
+    settle();
+    EXPECT_EQ(captured.count(), 1);
+    EXPECT_TRUE(isMarked(storedMsg(sessionless, 9)));
+    int type = 0;
+    EXPECT_FALSE(SensitiveChatManager::instance().hasSensitiveInfo(0, sessionless, type));
+}
