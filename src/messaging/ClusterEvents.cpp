@@ -126,20 +126,29 @@ void ClusterEvents::handleDelayRemovedEvent(ClusterEventType type, quint64 uid, 
             }
         }
         const DelayRemovedEvent held{msg->clusterID(), uid, IxoTime::getSecsSinceEpoch(), isOnline, msg};
-        m_delayRemovedEvents.with([&](std::vector<DelayRemovedEvent> &events) { events.push_back(held); });
+        m_delayRemovedEvents.with([&](std::vector<DelayRemovedEvent> &events) {
+            // A page that is shown again brings its removals again.
+            const bool isHeld = std::ranges::any_of(events, [&](const DelayRemovedEvent &event) {
+                return event.eventCluster == held.eventCluster && event.eventMsg->msgID() == msg->msgID();
+            });
+            if (!isHeld)
+                events.push_back(held);
+        });
         return;
     }
 
     if (type != ClusterEventType::MembersAdded)
         return;
+    // A re-adding undoes the latest removal: removals from history pages stay held, and may be far older.
     const ChatMsgPtr removal = m_delayRemovedEvents.with([&](std::vector<DelayRemovedEvent> &events) {
-        const auto found = std::ranges::find_if(events, [&](const DelayRemovedEvent &event) {
-            return event.eventCluster == msg->clusterID() && event.memberUid == uid;
-        });
-        if (found == events.end())
+        const auto found =
+            std::ranges::find_if(events.rbegin(), events.rend(), [&](const DelayRemovedEvent &event) {
+                return event.eventCluster == msg->clusterID() && event.memberUid == uid;
+            });
+        if (found == events.rend())
             return ChatMsgPtr();
         ChatMsgPtr removed = found->eventMsg;
-        events.erase(found);
+        events.erase(std::next(found).base());
         return removed;
     });
     if (removal && isSoonAfter(removal->time(), msg->time()))

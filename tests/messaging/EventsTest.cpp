@@ -117,6 +117,28 @@ TEST_F(Events, TheSweepKeepsARemovalFromHistoryForItsReadding)
     EXPECT_EQ(std::get<0>(deleted.at(1))->msgID(), readding);
 }
 
+TEST_F(Events, AReaddingUndoesTheLatestRemovalNotAnOldOneFromHistory)
+{
+    SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+    const quint64 old = server()
+                            .history()
+                            .append(group, {0, moderator, MessageCode::ClusterEvent,
+                                            Sandbox::Bodies::event(removed, moderator, members({peer})),
+                                            qint32(IxoTime::getSecsSinceEpoch() - 100)})
+                            .msgID;
+    for (int shown = 0; shown < 2; ++shown) {
+        engine->requestChatMsg(group, old, 1, true, true);
+        settle();
+    }
+
+    const quint64 removal = raise(removed, {peer});
+    const quint64 readding = raise(added, {peer});
+    settle();
+    ASSERT_EQ(deleted.count(), 2);
+    EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), removal);
+    EXPECT_EQ(std::get<0>(deleted.at(1))->msgID(), readding);
+}
+
 TEST_F(Events, WeakMarksFollowTheEventAndTheViewersRole)
 {
     const ClusterID single = Sandbox::Sandbox::addSingleChat(600);
