@@ -220,12 +220,17 @@ TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
     ASSERT_EQ(engine->sendLocalFile(group, 0, path, 0, 0), 1);
     ChatMsgPtr local = std::get<0>(shown.last());
     ASSERT_TRUE(waitUntil([&] { return stored(local)->sentStatus() == SentStatus::Failed; }));
+    // The failure is announced after it is stored.
+    drain(engine);
     EXPECT_TRUE(hasState(stored(local), FileTransferStatus::UploadFailed));
     web().restore(Sandbox::WebPath::objectUpload);
+    // Held, so that the new upload's end can't join the count.
+    web().staySilent(Sandbox::WebPath::objectUpload);
     status.clear();
     ASSERT_EQ(engine->reSendLocalFile(local), 1);
     EXPECT_EQ(status.count(), 1) << "the upload started again";
     EXPECT_TRUE(hasState(local, FileTransferStatus::UploadInProgress));
+    web().restore(Sandbox::WebPath::objectUpload);
     ASSERT_TRUE(sent.waitFor(1));
     EXPECT_EQ(std::get<0>(sent.last())->localID(), local->localID());
 
@@ -234,6 +239,7 @@ TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
     ASSERT_EQ(engine->sendCloudFile(group, 0, fileId, "essay.txt", 5, 0, 0, false, 0, {}), 0);
     ChatMsgPtr cloud = std::get<0>(shown.last());
     ASSERT_TRUE(waitUntil([&] { return stored(cloud)->sentStatus() == SentStatus::Failed; }));
+    drain(engine);
     EXPECT_TRUE(hasState(stored(cloud), FileTransferStatus::ShareFailed));
     web().restore(Sandbox::WebPath::shareFile);
     ASSERT_EQ(engine->reSendCloudFile(cloud), 0);
