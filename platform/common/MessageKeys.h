@@ -49,6 +49,7 @@ inline const QLatin1String Thumbnail("thumbnail");
 inline const QLatin1String TransferState("transferState");
 inline const QLatin1String Translated("translated");
 inline const QLatin1String TranslateStatus("translateStatus");
+inline const QLatin1String UserFileId("userFileId");
 inline const QLatin1String Uuid("uuid");
 } // namespace ExtraKey
 

@@ -37,7 +37,7 @@ int ChatEngineImpl::shareImage(const std::vector<ClusterID> &targets, uint time,
                                const QString &strExtra, const QString &thumbnailPath)
 {
     m_media.sharer.shareImage(targets, time, strContent, strExtra, thumbnailPath);
-    return 0;
+    return SendRoad::Accepted;
 }
 
 int ChatEngineImpl::shareFile(ChatMsgType type, const ClusterID &id, uint time, const QString &strContent,

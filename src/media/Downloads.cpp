@@ -10,6 +10,7 @@
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/SignedQueries.h"
+#include "transfer/WebKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,16 +59,7 @@ int Downloads::fileDownload(const ChatMsgPtr &msg, VelistoFileType fileType, con
     } else {
         makeFolder(QFileInfo(path).absoluteDir().absolutePath());
     }
-
-    const QString fileServer = CoreEngine::instance()->getFileServerUrl();
-    const QUrlQuery query = makeFileDownloadQuery(share.id, share.uid);
-    return start(
-        msg, FileTransferStatus::DownloadInProgress,
-        [&](QString &taskId) {
-            return FileTransferManager::instance()->download(QUrl(makeFileDownloadUrl()), query, path, taskId,
-                                                             fileServer);
-        },
-        pTaskId, onStarted);
+    return startDownload(msg, path, pTaskId, onStarted);
 }
 
 int Downloads::imageDownload(const ChatMsgPtr &msg, QString *pTaskId, const Started &onStarted)
@@ -78,7 +70,12 @@ int Downloads::imageDownload(const ChatMsgPtr &msg, QString *pTaskId, const Star
         qCWarning(lcMedia) << "download failed: " << SendRoad::Refused;
         return SendRoad::Refused;
     }
+    return startDownload(msg, path, pTaskId, onStarted);
+}
 
+int Downloads::startDownload(const ChatMsgPtr &msg, const QString &path, QString *pTaskId,
+                             const Started &onStarted)
+{
     const Share share(*msg);
     const QString fileServer = CoreEngine::instance()->getFileServerUrl();
     const QUrlQuery query = makeFileDownloadQuery(share.id, share.uid);
@@ -107,7 +104,7 @@ int Downloads::fileSaveToOrgCloud(const ChatMsgPtr &msg, qlonglong folderId, qlo
     const QString url =
         IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/saveSharedFile"), {});
     const Share share(*msg);
-    const QVariantMap params{{QStringLiteral("UID"), CoreEngine::instance()->getCurrentUid()},
+    const QVariantMap params{{WebKey::Uid, CoreEngine::instance()->getCurrentUid()},
                              {QStringLiteral("shareUid"), share.uid},
                              {QStringLiteral("shareId"), share.id},
                              {QStringLiteral("messageType"), cloudMessageType(msg->type())},

@@ -36,6 +36,8 @@ public:
     static QString makeFileDownloadSavePath(const QString &fileName, VelistoFileType fileType);
 
 private:
+    /// Downloads the message's shared file to \a path.
+    int startDownload(const ChatMsgPtr &msg, const QString &path, QString *pTaskId, const Started &onStarted);
     int start(const ChatMsgPtr &msg, FileTransferStatus inProgress,
               const std::function<int(QString &taskId)> &startTask, QString *pTaskId,
               const Started &onStarted);

@@ -36,18 +36,24 @@ private:
     static constexpr int kind = 2;
 };
 
+/// What the client picked on the cloud disk; any other value is a plain file.
+enum class CloudFileType {
+    Homework = 1,
+    Exam = 2,
+    TestPaper = 3,
+};
+
 ChatMsgType cloudFileType(int fileType)
 {
-    switch (fileType) {
-    case 1:
+    switch (CloudFileType(fileType)) {
+    case CloudFileType::Homework:
         return ChatMsgType::Homework;
-    case 2:
+    case CloudFileType::Exam:
         return ChatMsgType::Exam;
-    case 3:
+    case CloudFileType::TestPaper:
         return ChatMsgType::TestPaper;
-    default:
-        return ChatMsgType::File;
     }
+    return ChatMsgType::File;
 }
 
 bool isVideoName(const QString &fileName)
@@ -123,11 +129,7 @@ int FileSender::sendCloudFile(const ClusterID &id, int fileType, quint64 fileId,
     m_publisher.publish(msg);
 
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
-        if (orgDiskId != 0) {
-            m_transfers.shareOrganisationFile(msg, fileId, schoolId, orgDiskId);
-            return SendRoad::Accepted;
-        }
-        return m_transfers.share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), "share failed: ");
+        return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
     return m_road.send(check, msg,
                        failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),

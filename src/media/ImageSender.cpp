@@ -107,11 +107,7 @@ int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 sch
     m_publisher.publish(msg);
 
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
-        if (orgDiskId != 0) {
-            m_transfers.shareOrganisationFile(msg, fileId, schoolId, orgDiskId);
-            return SendRoad::Accepted;
-        }
-        return m_transfers.share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), "share failed: ");
+        return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
     return m_road.send(check, msg,
                        failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),

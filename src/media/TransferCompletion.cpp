@@ -13,6 +13,7 @@
 #include "transfer/SignedQueries.h"
 #include "transfer/Thumbnails.h"
 #include "transfer/TransferContent.h"
+#include "transfer/WebKeys.h"
 
 #include <QJsonArray>
 
@@ -151,7 +152,7 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         Transfers::markFailed(*msg, FileTransferStatus::None);
         break;
     case FileTransferStatus::DownloadComplete:
-        msg->encodeToExtra(ExtraKey::LocalPath, jsonData.value(QLatin1String("filePath")).toString());
+        msg->encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
         if (batchTask)
             m_batchSaveAs.finishDownload(*batchTask, true);
         break;
@@ -160,7 +161,7 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         break;
     case FileTransferStatus::SaveComplete:
         msg->encodeToExtra(ExtraKey::IsSavedToCloud, true);
-        msg->encodeToExtra(QStringLiteral("userFileId"), numberOf(jsonData.value(QLatin1String("fileId"))));
+        msg->encodeToExtra(ExtraKey::UserFileId, numberOf(jsonData.value(TransferKey::FileId)));
         break;
     default:
         break;
@@ -186,7 +187,7 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
         return;
     }
 
-    const QJsonArray items = jsonData.value(QLatin1String("data")).toArray();
+    const QJsonArray items = jsonData.value(TransferKey::Data).toArray();
     const QJsonObject item = items.first().toObject();
     if (networkError != 0 || errorNo != successErrorNo || items.isEmpty()
         || item.value(errnoKey).toInt() != successErrorNo) {
@@ -203,7 +204,7 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
 
 void TransferCompletion::shareUploadedFile(const ChatMsgPtr &msg, const QJsonObject &jsonData)
 {
-    const quint64 fileId = numberOf(jsonData.value(QLatin1String("imFileId")));
+    const quint64 fileId = numberOf(jsonData.value(TransferKey::ImFileId));
     msg->encodeToContent(ContentKey::ShareId, QString::number(fileId));
     if (fileId == 0)
         qCInfo(lcMedia) << "UploadComplete, but shareId == 0" << msg->content();
@@ -248,7 +249,7 @@ void TransferCompletion::completeShare(const ChatMsgPtr &msg, const QJsonObject 
 
 void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, const QJsonObject &share)
 {
-    const QJsonObject file = JsonText::parse(share.value(QLatin1String("file")).toString());
+    const QJsonObject file = JsonText::parse(share.value(TransferKey::File).toString());
     if (!file.contains(ContentKey::AuthorUid))
         return;
     const quint64 authorUid = numberOf(file.value(ContentKey::AuthorUid));

@@ -7,6 +7,8 @@
 #include "platform/webproxy/IxoNetworkUtil.h"
 #include "store/DataStore.h"
 #include "support/Logging.h"
+#include "transfer/SignedQueries.h"
+#include "transfer/WebKeys.h"
 
 namespace IxoChatEngine {
 
@@ -48,15 +50,17 @@ int Transfers::share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery 
     return result;
 }
 
-void Transfers::shareOrganisationFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId,
-                                      quint64 orgDiskId)
+int Transfers::shareCloudFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId, quint64 orgDiskId)
 {
+    if (orgDiskId == 0)
+        return share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), "share failed: ");
+
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/share"), {});
     const QVariantMap params{{QStringLiteral("sid"), schoolId},
                              {QStringLiteral("organizationDiskId"), orgDiskId},
                              {QStringLiteral("orgFileIds"), QString::number(fileId)},
-                             {QStringLiteral("UID"), CoreEngine::instance()->getCurrentUid()}};
-    m_files.start(msg, [&](QString &taskId) {
+                             {WebKey::Uid, CoreEngine::instance()->getCurrentUid()}};
+    return m_files.start(msg, [&](QString &taskId) {
         FileTransferManager::instance()->batchShare(url, params, taskId);
         return int(FileTransferManager::Ok);
     });

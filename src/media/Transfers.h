@@ -37,8 +37,9 @@ public:
     /// the task can end. Returns the web proxy's result, which is logged after \a refusal when not 0.
     int share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery &query, const char *refusal,
               FileTransferStatus inProgress = FileTransferStatus::None);
-    /// The share of an organisation's disk, which is never refused.
-    void shareOrganisationFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
+    /// Shares cloud file \a fileId into the chat: from the personal disk when \a orgDiskId is 0, else from
+    /// that disk of school \a schoolId, which is never refused. Returns the web proxy's result.
+    int shareCloudFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
 
     /// Stores the extra of a message whose task has started, and tells the client.
     void announceStart(const ChatMsgPtr &msg);

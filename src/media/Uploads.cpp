@@ -69,18 +69,21 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
             return;
     } else {
         // A cancelled upload ends quietly; every other end without an object failed.
-        if (state == UploadState::Aborted)
-            return;
-        reportedTaskId = IxoBaseUtils::createUuid();
-        m_transfers.files().start(msg, [&](QString &taskId) {
-            taskId = reportedTaskId;
-            return int(FileTransferManager::Ok);
-        });
+        if (state != UploadState::Aborted) {
+            reportedTaskId = IxoBaseUtils::createUuid();
+            m_transfers.files().start(msg, [&](QString &taskId) {
+                taskId = reportedTaskId;
+                return int(FileTransferManager::Ok);
+            });
+        }
+        // A resend tells the client once more that it is under way, whatever the end.
         if (resend) {
             msg->setSentStatus(SentStatus::Sending);
             mergeTransferState(*msg, FileTransferStatus::UploadInProgress);
             m_transfers.announceStart(msg);
         }
+        if (state == UploadState::Aborted)
+            return;
     }
 
     // The failure takes the road of every other end report.

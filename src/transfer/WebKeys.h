@@ -18,6 +18,10 @@ inline const QLatin1String FilePath("filePath");
 inline const QLatin1String ImFileId("imFileId");
 /// The shared file's description, itself JSON text.
 inline const QLatin1String File("file");
+/// The items of a batch share's reply.
+inline const QLatin1String Data("data");
+/// The id that a save into the cloud gave the file there.
+inline const QLatin1String FileId("fileId");
 } // namespace TransferKey
 
 } // namespace IxoChatEngine

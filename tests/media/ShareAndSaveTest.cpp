@@ -121,6 +121,50 @@ TEST_F(ShareAndSave, AnImageIsPassedOnAsAMessageForEachTarget)
     EXPECT_EQ(failed->type(), ChatMsgType::Event) << "the tip after the failed message";
 }
 
+TEST_F(ShareAndSave, AResentSharedImageIsOnlyShownAgainWithItsNewStatus)
+{
+    const ClusterID left = Sandbox::Sandbox::addGroup(503);
+    engine->chatWith(left, {});
+    QStringList order;
+    QObject::connect(engine, &ChatEngine::deleteChatMsg, [&](ChatMsgPtr) { order << "deleted"; });
+    QObject::connect(engine, &ChatEngine::receiveChatMsg, [&](ChatMsgPtr, bool) { order << "shown"; });
+
+    const auto failedImage = [this](const ClusterID &id) {
+        ChatMsgPtr msg = sampleMessage(id, 0, Sandbox::Sandbox::ownUid);
+        msg->setType(ChatMsgType::Image);
+        msg->setSentStatus(SentStatus::Failed);
+        msg->setContent(R"({"shareId":"5","shareUid":"1001","fileId":"pic","fileAttr":"0"})");
+        return addMessage(msg);
+    };
+
+    // Nothing leaves, and the time stays: the message only moves to the end of the view.
+    ChatMsgPtr again = failedImage(group);
+    const uint time = again->time();
+    EXPECT_EQ(engine->reSendSharedImage(again), 0);
+    EXPECT_EQ(order, QStringList({"deleted", "shown"}));
+    EXPECT_EQ(stored(again)->sentStatus(), SentStatus::Sending);
+    EXPECT_EQ(stored(again)->time(), time);
+
+    // A conversation the user has left takes it back as failed, and still answers 0.
+    order.clear();
+    leave(left);
+    ChatMsgPtr refused = failedImage(left);
+    refused->setSentStatus(SentStatus::Sent);
+    EXPECT_EQ(engine->reSendSharedImage(refused), 0);
+    EXPECT_EQ(order, QStringList({"deleted", "shown"}));
+    EXPECT_EQ(stored(refused)->sentStatus(), SentStatus::Failed);
+
+    // Without cluster information nothing changes.
+    order.clear();
+    ChatMsgPtr unknown = sampleMessage(ClusterID(999, ClusterType::Group), 0, Sandbox::Sandbox::ownUid);
+    EXPECT_EQ(engine->reSendSharedImage(unknown), -1);
+    EXPECT_TRUE(order.isEmpty());
+
+    settle();
+    EXPECT_TRUE(sandbox.server().requests<ChatEmoteInGroup>().empty());
+    EXPECT_TRUE(web().requests(Sandbox::WebPath::shareFile).empty());
+}
+
 TEST_F(ShareAndSave, ReleaseEndsAShareThatWaitsForItsThumbnail)
 {
     web().staySilent(Sandbox::WebPath::files);
