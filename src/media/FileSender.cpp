@@ -193,8 +193,10 @@ int FileSender::shareFile(ChatMsgType type, const ClusterID &id, uint time, cons
         QByteArray cover;
         const QString coverId = msg->decodeFromExtra(ExtraKey::CoverImageId, QString()).toString();
         if (msg->type() == ChatMsgType::File && !coverId.isEmpty()) {
-            cover = readThumbnail(chatImages.getChatImageThumbnail(coverId)).value_or(QByteArray());
-            qCInfo(lcMedia) << "thumbnail len: " << cover.size();
+            if (const auto thumbnail = readThumbnail(chatImages.getChatImageThumbnail(coverId))) {
+                cover = *thumbnail;
+                qCInfo(lcMedia) << "thumbnail len: " << cover.size();
+            }
         }
         m_outbox.sendWithBody(msg, cover);
         return SendRoad::Accepted;

@@ -75,6 +75,7 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
                 taskId = reportedTaskId;
                 return int(FileTransferManager::Ok);
             });
+            qCInfo(lcMedia) << "FileUpload, taskId:" << reportedTaskId;
         }
         // A resend tells the client once more that it is under way, whatever the end.
         if (resend) {
