@@ -86,6 +86,23 @@ TEST_F(History, EachFragmentIsStoredAndOnlyTheLastOfAnOpenChatIsAnnounced)
     EXPECT_EQ(answered.count(), 1);
 }
 
+TEST_F(History, AFloatingChatHearsOfItsPageAndAClosedOneOnlyOfASensitiveCapture)
+{
+    SignalLog answered(engine, &ChatEngine::responseChatMsgs);
+    SignalLog captured(engine, &ChatEngine::capturedSensitiveInfo);
+    const ClusterID floating = Sandbox::Sandbox::addGroup(502);
+    engine->floatChatWith(floating);
+    deliver({textRecord(10, peer, "seen aside")}, floating);
+    ASSERT_EQ(answered.count(), 1);
+    EXPECT_EQ(std::get<0>(answered.last()), floating);
+
+    const ClusterID closed = Sandbox::Sandbox::addGroup(503);
+    deliver({textRecord(40, peer, "bad words"), warningRecord(41, 40, 6)}, closed);
+    EXPECT_EQ(answered.count(), 1);
+    ASSERT_EQ(captured.count(), 1);
+    EXPECT_EQ(captured.last(), std::tuple(closed, 6));
+}
+
 TEST_F(History, AFaultyPageIsLostWithOneWarning)
 {
     SignalLog answered(engine, &ChatEngine::responseChatMsgs);
