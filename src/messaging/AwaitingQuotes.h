@@ -9,8 +9,8 @@
 
 namespace IxoChatEngine {
 
-/// Received messages that wait for the message they quote. A recall, hide or show that reaches one of them
-/// meanwhile finds it in the store nowhere, so it is applied here. Any thread.
+/// Received messages, alone or in a history page, that wait for the messages they quote. A recall, hide or
+/// show that reaches one of them meanwhile finds it in the store nowhere, so it is applied here. Any thread.
 class AwaitingQuotes
 {
 public:

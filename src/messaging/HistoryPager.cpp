@@ -1,6 +1,7 @@
 #include "messaging/HistoryPager.h"
 
 #include "IxoChatEngine/ChatEngine.h"
+#include "messaging/AwaitingQuotes.h"
 #include "messaging/MessageDecoder.h"
 #include "messaging/ReportViewer.h"
 #include "messaging/SensitiveWarnings.h"
@@ -43,11 +44,13 @@ void logDiagnostics(const ClusterID &id, const ChatMsg &msg)
 } // namespace
 
 HistoryPager::HistoryPager(ChatEngine &engine, DataStore &store, MessageDecoder &decoder,
-                           SpecificMessages &fetch, SensitiveWarnings &sensitive, const ReportViewer &viewer)
+                           SpecificMessages &fetch, AwaitingQuotes &awaiting, SensitiveWarnings &sensitive,
+                           const ReportViewer &viewer)
     : m_engine(engine),
       m_store(store),
       m_decoder(decoder),
       m_fetch(fetch),
+      m_awaiting(awaiting),
       m_sensitive(sensitive),
       m_viewer(viewer)
 {
@@ -133,10 +136,18 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
         processHistoryMessage(id, msgs, hasSecondLevelMsg, finalMatchType, fragmentIndex, fragmentNum,
                               localMsgId, expected, isForward, include, key);
     };
-    if (missing.empty())
+    if (missing.empty()) {
         handOn();
-    else
-        continueOrGiveUp(m_fetch.requestSpecificChatMsgs(id, missing), &m_engine, handOn);
+    } else {
+        // Until the page is stored, a recall or hide of one of its messages finds it only here.
+        for (const ChatMsgPtr &msg : msgs)
+            m_awaiting.hold(msg);
+        continueOrGiveUp(m_fetch.requestSpecificChatMsgs(id, missing), &m_engine, [this, msgs, handOn] {
+            for (const ChatMsgPtr &msg : msgs)
+                m_awaiting.release(msg);
+            handOn();
+        });
+    }
 
     if (!warnings.empty())
         markWarnedMessages(id, std::move(warnings));

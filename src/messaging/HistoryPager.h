@@ -10,6 +10,7 @@ class ChatEngine;
 
 namespace IxoChatEngine {
 
+class AwaitingQuotes;
 class DataStore;
 class MessageDecoder;
 class ReportViewer;
@@ -22,7 +23,7 @@ class HistoryPager
 {
 public:
     HistoryPager(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, SpecificMessages &fetch,
-                 SensitiveWarnings &sensitive, const ReportViewer &viewer);
+                 AwaitingQuotes &awaiting, SensitiveWarnings &sensitive, const ReportViewer &viewer);
 
     /// Returns the key that responseChatMsgs() repeats.
     uint requestChatMsg(const ClusterID &id, quint64 msgID, uchar count, bool isIncludeSvrID, bool isForward);
@@ -49,6 +50,7 @@ private:
     DataStore &m_store;
     MessageDecoder &m_decoder;
     SpecificMessages &m_fetch;
+    AwaitingQuotes &m_awaiting;
     SensitiveWarnings &m_sensitive;
     const ReportViewer &m_viewer;
 };

@@ -11,7 +11,7 @@ Incoming::Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publi
       fetch(store, publisher, decoder, viewer),
       receiver(engine, store, publisher, decoder, fetch, awaiting, viewer),
       sensitive(engine, store, publisher, fetch),
-      history(engine, store, decoder, fetch, sensitive, viewer),
+      history(engine, store, decoder, fetch, awaiting, sensitive, viewer),
       unknown(engine, store, decoder, unknownPass)
 {
 }

@@ -150,6 +150,23 @@ TEST_F(History, MissingQuotesAreFetchedOnceBeforeThePageIsAnnounced)
     EXPECT_TRUE(storedMsg(group, missing));
 }
 
+TEST_F(History, ARecallThatComesWhileThePageWaitsForItsQuotesIsApplied)
+{
+    SignalLog answered(engine, &ChatEngine::responseChatMsgs);
+    const quint64 missing = server().remember(group, {peer, "quoted"});
+    server().delay<GetBatchSpecificChatMessage>();
+    deliver(
+        {textRecord(20, peer, "oops"), textRecord(21, peer, "rude"), textRecord(22, peer, "see", missing)});
+    server().recall(group, peer, 20);
+    server().hideOrShow(group, 1, 21, HideShowOperation::Hide);
+    settle();
+    server().restore();
+    ASSERT_TRUE(answered.waitFor(1));
+    EXPECT_TRUE(storedMsg(group, 20)->isUndone());
+    EXPECT_TRUE(storedMsg(group, 21)->isDeleted());
+    EXPECT_FALSE(storedMsg(group, 22)->isUndone());
+}
+
 TEST_F(History, AFetchThatNeverAnswersGivesThePageUpOnce)
 {
     IxoChatEngine::intervals().fetchTimeout = 100ms;
