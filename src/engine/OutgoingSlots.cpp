@@ -119,7 +119,7 @@ void ChatEngineImpl::onInnerTranslateMessage(const ChatMsgPtr &msgPtr, const QSt
 void ChatEngineImpl::onInnerTranslateMessageInClass(qulonglong localID, const QString &text,
                                                     const QString &from, const QString &to)
 {
-    startTranslateRequest(Translator::InClassSource, QVariant::fromValue(quint64(localID)), text, from, to);
+    startTranslateRequest(InClassTranslationSource, QVariant::fromValue(quint64(localID)), text, from, to);
 }
 
 void ChatEngineImpl::startTranslateRequest(const QString &src, const QVariant &data, const QString &text,

@@ -5,6 +5,7 @@
 #include "platform/webproxy/FileTransferManager.h"
 #include "support/Intervals.h"
 #include "transfer/ChatImageFiles.h"
+#include "transfer/Translation.h"
 
 namespace IxoChatEngine {
 
@@ -366,14 +367,14 @@ void ChatInClassEngineImpl::onInnerTranslateMessageInClass(qulonglong localID, c
     m_translator.request(
         text, from, to,
         [this, localID](const QString &dest, int networkError, int errorNo, const QString &errorString) {
-            onTranslateFinished(InClassTranslator::source, localID, dest, networkError, errorNo, errorString);
+            onTranslateFinished(InClassTranslationSource, localID, dest, networkError, errorNo, errorString);
         });
 }
 
 void ChatInClassEngineImpl::onTranslateFinished(const QString &src, const QVariant &data, const QString &dest,
                                                 int networkError, int errorNo, const QString &)
 {
-    if (src == InClassTranslator::source)
+    if (src == InClassTranslationSource)
         m_translator.finish(data.toULongLong(), dest, networkError, errorNo);
 }
 

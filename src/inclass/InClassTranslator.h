@@ -12,9 +12,6 @@ class ChatInClassMessageStore;
 class InClassTranslator
 {
 public:
-    /// Marks the results that belong to the in-class engine.
-    static inline const QString source = QStringLiteral("class");
-
     /// Receives the translation, the network error, the error number and the error text.
     using Reply = std::function<void(const QString &, int, int, const QString &)>;
 

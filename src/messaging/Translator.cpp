@@ -1,19 +1,9 @@
 #include "messaging/Translator.h"
 
-#include "platform/base/WebProxyError.h"
 #include "platform/webproxy/IxoNetworkRequestUtil.h"
 #include "store/DataStore.h"
 
 namespace IxoChatEngine {
-
-namespace {
-
-bool isTranslated(int networkError, int errorNo)
-{
-    return networkError == 0 && errorNo == IxoNetworkRequestUtil::translateSuccess;
-}
-
-} // namespace
 
 Translator::Translator(ChatEngine &engine, DataStore &store) : m_engine(engine), m_store(store) {}
 
@@ -41,27 +31,26 @@ void Translator::startTranslateRequest(const QString &src, const QVariant &data,
 void Translator::finish(const QString &src, const QVariant &data, const QString &dest, int networkError,
                         int errorNo)
 {
-    const bool translated = isTranslated(networkError, errorNo);
-    const QString result = translated ? dest : WebProxyError::convertTranslateError(networkError, errorNo);
+    const TranslationOutcome outcome = translationOutcome(dest, networkError, errorNo);
 
     // The in-class engine keeps the text of its own messages; this one only reports.
-    if (src == InClassSource) {
+    if (src == InClassTranslationSource) {
         using State = ChatMessageTranslateState;
-        Q_EMIT m_engine.updateTranslateInClass(data.toULongLong(),
-                                               translated ? State::Translated : State::Failed, result);
+        Q_EMIT m_engine.updateTranslateInClass(
+            data.toULongLong(), outcome.translated ? State::Translated : State::Failed, outcome.text);
         return;
     }
 
     const auto msg = data.value<ChatMsgPtr>();
     if (src != ChatSource || !msg)
         return;
-    if (translated) {
-        msg->setTranslated(dest);
+    if (outcome.translated) {
+        msg->setTranslated(outcome.text);
         msg->encodeToExtra(ExtraKey::TranslateStatus, int(ChatMsg::TranslateDisplayStatus::Translation));
         m_store.updateChatMsgExtra(msg);
     }
-    Q_EMIT m_engine.updateTranslate(msg, translated ? TranslateState::Translated : TranslateState::Failed,
-                                    result);
+    Q_EMIT m_engine.updateTranslate(
+        msg, outcome.translated ? TranslateState::Translated : TranslateState::Failed, outcome.text);
 }
 
 void Translator::setTranslateMessageDisplayStatus(const ChatMsgPtr &msg,

@@ -2,6 +2,7 @@
 
 #include "IxoChatEngine/ChatEngine.h"
 #include "support/Namespaces.h"
+#include "transfer/Translation.h"
 
 #include <functional>
 
@@ -16,9 +17,9 @@ class DataStore;
 class Translator
 {
 public:
-    /// The source tags of a request: a chat message, or an in-class message by its id.
+    /// The source tag of a request for a chat message; one for an in-class message, by its id, carries
+    /// InClassTranslationSource.
     static inline const QString ChatSource = QStringLiteral("im");
-    static inline const QString InClassSource = QStringLiteral("class");
 
     using Finished = std::function<void(const QString &src, const QVariant &data, const QString &dest,
                                         int networkError, int errorNo, const QString &errorString)>;

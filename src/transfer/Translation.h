@@ -4,6 +4,9 @@
 
 namespace IxoChatEngine {
 
+/// Tags a translation that the in-class engine asked for, on whichever engine's road its reply comes back.
+inline const QString InClassTranslationSource = QStringLiteral("class");
+
 /// How a translation request ended, for either engine.
 struct TranslationOutcome
 {
