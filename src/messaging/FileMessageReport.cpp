@@ -4,6 +4,7 @@
 #include "platform/core/CoreEngine.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
 #include "support/Logging.h"
+#include "transfer/WebKeys.h"
 #include "transfer/WebReply.h"
 
 namespace IxoChatEngine {
@@ -13,7 +14,7 @@ void reportFileMessage(QObject *context, const ChatMsg &msg)
     const ClusterID id = msg.clusterID();
     const auto partner = ContactsEngine::instance()->getUserInfo(id);
     const QVariantMap fields{
-        {QStringLiteral("UID"), QString::number(CoreEngine::instance()->getCurrentUid())},
+        {WebKey::Uid, QString::number(CoreEngine::instance()->getCurrentUid())},
         {QStringLiteral("localIp"), CoreEngine::instance()->clientIpFromLB()},
         {QStringLiteral("clusterID"), QString::number(id.id())},
         {QStringLiteral("clusterType"), QString::number(quint16(id.type()))},
