@@ -16,6 +16,7 @@
 #include "platform/course/CourseUtilities.h"
 #include "support/Intervals.h"
 #include "support/Logging.h"
+#include "support/MetaTypes.h"
 #include "support/ThreadedSingleton.h"
 
 using namespace IxoChatEngine;
@@ -42,20 +43,21 @@ namespace {
 const QLatin1String userGuidanceKey("userGuidance");
 const QLatin1String closeChatClassEntryKey("closeChatClassEntry");
 
-/// Under the names that the worker's signals and slots use.
+/// Under the names that the worker's signals and slots use, and in full where a name lies in a namespace.
 void registerChatListTypes()
 {
     qRegisterMetaType<ChatListDataRange>("ChatListDataRange");
-    qRegisterMetaType<Sessions>("Sessions");
+    registerSignalType<Sessions>("Sessions", "IxoEngine::Sessions");
     qRegisterMetaType<ChatListDataChange>("ChatListDataChange");
-    qRegisterMetaType<ClusterID>("ClusterID");
+    registerSignalType<ClusterID>("ClusterID", "IxoEngine::ClusterID");
     qRegisterMetaType<SessionAuxiliaryData>("SessionAuxiliaryData");
-    qRegisterMetaType<QMap<ClusterID, SessionAuxiliaryData>>("QMap<ClusterID,SessionAuxiliaryData>");
+    registerSignalType<QMap<ClusterID, SessionAuxiliaryData>>(
+        "QMap<ClusterID,SessionAuxiliaryData>", "QMap<IxoEngine::ClusterID,SessionAuxiliaryData>");
     qRegisterMetaType<ChatListSortRequest>("ChatListSortRequest");
-    qRegisterMetaType<ChatMsgPtr>("ChatMsgPtr");
+    registerSignalType<ChatMsgPtr>("ChatMsgPtr", "IxoEngine::ChatMsgPtr");
     qRegisterMetaType<QTextDocumentFragment>("QTextDocumentFragment");
-    qRegisterMetaType<QList<ClusterID>>("QList<ClusterID>");
-    qRegisterMetaType<std::vector<ClusterID>>("std::vector<ClusterID>");
+    registerSignalType<QList<ClusterID>>("QList<ClusterID>", "QList<IxoEngine::ClusterID>");
+    registerSignalType<std::vector<ClusterID>>("std::vector<ClusterID>", "std::vector<IxoEngine::ClusterID>");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
     qRegisterMetaType<std::function<void(int)>>("std::function<void(int)>");
 }

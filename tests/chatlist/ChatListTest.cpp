@@ -205,6 +205,17 @@ TEST(ChatListModel, TheMetaObjectListsTheSignalsAndSlotsInTheirOrder)
          {"ChatListDataRange", "Sessions", "ChatListDataChange", "ClusterID", "SessionAuxiliaryData",
           "QMap<ClusterID,SessionAuxiliaryData>", "QTextDocumentFragment", "QList<ClusterID>"})
         EXPECT_NE(QMetaType::type(type), QMetaType::UnknownType) << type;
+    // A host outside the engine's namespace spells these in full.
+    for (const auto &[type, qualified] :
+         {std::pair("Sessions", "IxoEngine::Sessions"),
+          {"ClusterID", "IxoEngine::ClusterID"},
+          {"ChatMsgPtr", "IxoEngine::ChatMsgPtr"},
+          {"QList<ClusterID>", "QList<IxoEngine::ClusterID>"},
+          {"QMap<ClusterID,SessionAuxiliaryData>", "QMap<IxoEngine::ClusterID,SessionAuxiliaryData>"},
+          {"std::vector<ClusterID>", "std::vector<IxoEngine::ClusterID>"}}) {
+        EXPECT_NE(QMetaType::type(qualified), QMetaType::UnknownType) << qualified;
+        EXPECT_EQ(QMetaType::type(qualified), QMetaType::type(type)) << qualified;
+    }
 }
 
 TEST_F(ChatListWorker, LoadsWhenContactsAreReadyAndFollowsTheEngineOnceAcrossReloads)
