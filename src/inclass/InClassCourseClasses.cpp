@@ -1,7 +1,7 @@
 #include "inclass/InClassCourseClasses.h"
 
 #include "IxoChatEngine/ChatInClassEngine.h"
-#include "support/ListedClasses.h"
+#include "transfer/ListedClasses.h"
 
 namespace IxoChatEngine {
 

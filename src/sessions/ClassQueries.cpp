@@ -3,7 +3,7 @@
 #include "IxoChatEngine/ChatEngine.h"
 #include "listener/Listen.h"
 #include "store/InClassCache.h"
-#include "support/ListedClasses.h"
+#include "transfer/ListedClasses.h"
 
 #include <QFile>
 
