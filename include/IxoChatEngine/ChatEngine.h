@@ -132,7 +132,7 @@ public Q_SLOTS:
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
     /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
-    /// failed. Sends nothing.
+    /// failed. Sends nothing. Returns -1 for a cluster the contacts engine doesn't know, else 0.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it.

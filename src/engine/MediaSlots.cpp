@@ -189,21 +189,21 @@ int ChatEngineImpl::reSendCloudHomework(ChatMsgPtr &msgPtr)
 {
     if (!msgPtr)
         return SendRoad::Refused;
-    return m_media.teaching.resend(msgPtr);
+    return m_media.teaching.resend(ChatMsgType::Homework, msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudExam(ChatMsgPtr &msgPtr)
 {
     if (!msgPtr)
         return SendRoad::Refused;
-    return m_media.teaching.resend(msgPtr);
+    return m_media.teaching.resend(ChatMsgType::Exam, msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudTestPaper(ChatMsgPtr &msgPtr)
 {
     if (!msgPtr)
         return SendRoad::Refused;
-    return m_media.teaching.resend(msgPtr);
+    return m_media.teaching.resend(ChatMsgType::TestPaper, msgPtr);
 }
 
 QString ChatEngineImpl::getChatImageFolder()

@@ -13,10 +13,10 @@ namespace {
 constexpr int examShareType = 1;
 
 /// Shares \a fileId as the content of a message of \a type.
-int startShare(Transfers &transfers, const ChatMsgPtr &msg, quint64 fileId, const char *refusal,
-               FileTransferStatus inProgress)
+int startShare(Transfers &transfers, ChatMsgType type, const ChatMsgPtr &msg, quint64 fileId,
+               const char *refusal, FileTransferStatus inProgress)
 {
-    if (msg->type() == ChatMsgType::Exam)
+    if (type == ChatMsgType::Exam)
         return transfers.share(msg, makeExamShareUrl(), makeExamShareQuery(fileId, examShareType), refusal,
                                inProgress);
     return transfers.share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), refusal, inProgress);
@@ -42,21 +42,21 @@ int TeachingShares::share(ChatMsgType type, const ClusterID &id, quint64 fileId,
     msg->setExtra(makeTransferExtra(FileTransferStatus::ShareInProgress, {}));
     m_publisher.publish(msg);
 
-    const auto start = [this, msg, fileId] {
-        return startShare(m_transfers, msg, fileId, "share failed: ", FileTransferStatus::None);
+    const auto start = [this, type, msg, fileId] {
+        return startShare(m_transfers, type, msg, fileId, "share failed: ", FileTransferStatus::None);
     };
     return m_road.send(check, msg,
                        failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, start),
                        failing(m_transfers, msg, FileTransferStatus::ShareFailed));
 }
 
-int TeachingShares::resend(const ChatMsgPtr &msg)
+int TeachingShares::resend(ChatMsgType type, const ChatMsgPtr &msg)
 {
     const ClusterCheck check = checkCluster(msg->clusterID());
     const quint64 shareId = msg->decodeFromContent(ContentKey::ShareId, 0).toULongLong();
-    const auto start = [this, msg, shareId] {
-        const int result =
-            startShare(m_transfers, msg, shareId, "upload failed: ", FileTransferStatus::ShareInProgress);
+    const auto start = [this, type, msg, shareId] {
+        const int result = startShare(m_transfers, type, msg, shareId,
+                                      "upload failed: ", FileTransferStatus::ShareInProgress);
         if (result == SendRoad::Accepted)
             m_transfers.announceStart(msg);
         return result;

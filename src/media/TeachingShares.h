@@ -18,7 +18,8 @@ public:
 
     /// \a type is Homework, Exam or TestPaper.
     int share(ChatMsgType type, const ClusterID &id, quint64 fileId, const QString &fileName);
-    int resend(const ChatMsgPtr &msg);
+    /// Shares the message's file again, by the service of \a type whatever the message's own type.
+    int resend(ChatMsgType type, const ChatMsgPtr &msg);
 
 private:
     MessagePublisher &m_publisher;

@@ -84,6 +84,17 @@ TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
     EXPECT_EQ(status.count(), 1) << "the share started again";
     ASSERT_TRUE(sent.waitFor(4));
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), shared);
+
+    // Each resend slot shares by its own service, whatever the message says it is.
+    const std::size_t examShares = web().requests(Sandbox::WebPath::shareExam).size();
+    const QString examShared = exam->decodeFromContent("shareId").toString();
+    ChatMsgPtr examAsTest = exam;
+    EXPECT_EQ(engine->reSendCloudExam(exam), 0);
+    EXPECT_EQ(engine->reSendCloudTestPaper(examAsTest), 0);
+    ASSERT_TRUE(sent.waitFor(6));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).size(), examShares + 1);
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).back().value("resourceId"), examShared);
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), examShared);
 }
 
 TEST_F(ShareAndSave, AnImageIsPassedOnAsAMessageForEachTarget)
