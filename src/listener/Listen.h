@@ -65,14 +65,4 @@ requires std::is_member_function_pointer_v<Slot> ListenHandle listen(Receiver *r
                      [receiver, slot](std::shared_ptr<T> message) { (receiver->*slot)(std::move(message)); });
 }
 
-/// Hands every server message of class Message to \a handler, which lives as long as \a receiver, on the
-/// receiver's thread.
-template <typename Handler, typename Message>
-ListenHandle routeTo(QObject *receiver, Handler &handler, void (Handler::*handle)(const Message &))
-{
-    return listen<Message>(
-        QPointer<QObject>(receiver),
-        [&handler, handle](const std::shared_ptr<Message> &message) { (handler.*handle)(*message); });
-}
-
 } // namespace IxoChatEngine
