@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <atomic>
+
 using namespace IxoEngine;
 using namespace Testing;
 
@@ -22,6 +24,16 @@ TEST_F(SendFiles, LocalFileTravelsWithProgressAndComesBackWithTheSameBytes)
     SignalLog progress(engine, &ChatEngine::updateTransferProcess);
     SignalLog status(engine, &ChatEngine::updateTransferStatus);
     SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    // A receiver on the engine's thread may ask about tasks while it is told of them.
+    std::atomic<int> asked = 0;
+    const QObject receiver;
+    const auto ask = [&](ChatMsgPtr msg) {
+        engine->hasFileTransferTask(msg);
+        ++asked;
+    };
+    QObject::connect(engine, &ChatEngine::updateTransferStatus, &receiver, ask, Qt::DirectConnection);
+    QObject::connect(engine, &ChatEngine::updateTransferProcess, &receiver, ask, Qt::DirectConnection);
+    QObject::connect(engine, &ChatEngine::updateTransferReady, &receiver, ask, Qt::DirectConnection);
 
     // A "%" and a placeholder in the name must reach the cloud disk as they are, and signed.
     const QString name = "notes 100%1 %2.pdf";
@@ -71,6 +83,7 @@ TEST_F(SendFiles, LocalFileTravelsWithProgressAndComesBackWithTheSameBytes)
     EXPECT_TRUE(saved->decodeFromExtra("isSavedToCloud").toBool());
     EXPECT_NE(saved->decodeFromExtra("userFileId", 0).toULongLong(), 0u);
     EXPECT_EQ(web().requests(Sandbox::WebPath::saveSharedFile).at(0).value("folderId"), "5");
+    EXPECT_GE(asked, 7) << "the registration, the share, the download and the save, each with its end";
 }
 
 TEST_F(SendFiles, ImagesTravelWithTheirThumbnail)
