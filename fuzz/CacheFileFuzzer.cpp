@@ -1,4 +1,5 @@
-#include "teaching/CacheArchive.h"
+#include "store/UnknownMessageManager.h"
+#include "support/CacheArchive.h"
 #include "teaching/CacheContents.h"
 
 #include <cstdlib>

@@ -10,13 +10,12 @@
 #include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileUploadManager.h"
 #include "support/Intervals.h"
-#include "support/VersionPass.h"
 
 namespace IxoChatEngine {
 
 ChatEngineImpl::ChatEngineImpl()
     : m_viewer([this](const ClusterID &id, quint64 uid) { return m_members.findClusterMemberInfo(id, uid); }),
-      m_incoming(*this, m_store, m_outgoing.publisher, m_members, m_viewer, unknownMessagesPass()),
+      m_incoming(*this, m_store, m_outgoing.publisher, m_members, m_viewer),
       m_latestMessages(this, m_store, [this](const ClusterID &id, const std::vector<quint64> &msgIDs) {
           return m_incoming.fetch.requestSpecificChatMsgs(id, msgIDs);
       })

@@ -5,14 +5,14 @@
 namespace IxoChatEngine {
 
 Incoming::Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members,
-                   const ReportViewer &viewer, const VersionPass &unknownPass)
+                   const ReportViewer &viewer)
     : events(engine, store, publisher, members),
       decoder(store, events, members),
       fetch(store, publisher, decoder, viewer),
       receiver(engine, store, publisher, decoder, fetch, awaiting, viewer),
       sensitive(engine, store, publisher, fetch),
       history(engine, store, decoder, fetch, awaiting, sensitive, viewer),
-      unknown(engine, store, decoder, unknownPass)
+      unknown(engine, store, decoder)
 {
 }
 

@@ -15,7 +15,7 @@ namespace IxoChatEngine {
 struct Incoming
 {
     Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members,
-             const ReportViewer &viewer, const VersionPass &unknownPass);
+             const ReportViewer &viewer);
 
     /// Reloads kept bodies after each snapshot sync of the contacts engine, on \a engine's thread.
     void connectToContacts(QObject *engine);

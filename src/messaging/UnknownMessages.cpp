@@ -4,6 +4,7 @@
 #include "messaging/MessageDecoder.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "store/DataStore.h"
+#include "store/UnknownMessageManager.h"
 #include "support/Logging.h"
 
 #include <QDataStream>
@@ -42,18 +43,16 @@ UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
     return record;
 }
 
-UnknownMessages::UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder,
-                                 const VersionPass &pass)
+UnknownMessages::UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder)
     : m_engine(engine),
       m_store(store),
-      m_decoder(decoder),
-      m_pass(pass)
+      m_decoder(decoder)
 {
 }
 
 void UnknownMessages::loadUnknownMsgs()
 {
-    if (m_pass.isCurrentVersionLoaded && m_pass.isCurrentVersionLoaded())
+    if (UnknownMessageManager::instance()->isCurrentVersionLoaded())
         return;
     qCInfo(lcMessaging) << "start loadUnknownMsgs";
 
@@ -73,8 +72,7 @@ void UnknownMessages::loadUnknownMsgs()
         m_store.removeUnknownMsgs(done);
 
         if (records.size() < pageSize) {
-            if (m_pass.setCurrentVersionLoaded)
-                m_pass.setCurrentVersionLoaded();
+            UnknownMessageManager::instance()->setCurrentVersionLoaded();
             qCInfo(lcMessaging) << "loadUnknownMsgs finished";
             return;
         }

@@ -3,7 +3,6 @@
 #include "platform/common/ChatMsg.h"
 #include "platform/common/UnknownMsgRecord.h"
 #include "support/Namespaces.h"
-#include "support/VersionPass.h"
 
 namespace IxoEngine {
 class ChatEngine;
@@ -22,8 +21,7 @@ UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
 class UnknownMessages
 {
 public:
-    /// \a pass records, for each user, the versions that have done the work.
-    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, const VersionPass &pass);
+    UnknownMessages(ChatEngine &engine, DataStore &store, MessageDecoder &decoder);
 
     void loadUnknownMsgs();
 
@@ -35,7 +33,6 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessageDecoder &m_decoder;
-    const VersionPass &m_pass;
 };
 
 } // namespace IxoChatEngine

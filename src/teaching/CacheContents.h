@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-// What the five cache files hold. The files name no field and carry no version: the types and the order in
-// each serialize() are the format. Texts are UTF-8.
+// What four of the five cache files hold; the fifth is beside UnknownMessageManager. The files name no field
+// and carry no version: the types and the order in each serialize() are the format. Texts are UTF-8.
 
 namespace IxoChatEngine {
 
@@ -16,9 +16,6 @@ using FraudComplaintText = std::string;
 
 /// By user id, then owner id, then navigation item.
 using NavigationInfo = std::unordered_map<quint64, std::unordered_map<quint64, std::unordered_map<int, int>>>;
-
-/// The application version by user id.
-using LoadedVersions = std::unordered_map<quint64, std::string>;
 
 struct SurveyInfo
 {

@@ -1,8 +1,8 @@
 #include "IxoChatEngine/FraudComplaintTextManager.h"
 
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/CacheFile.h"
 #include "teaching/CacheContents.h"
-#include "teaching/CacheFile.h"
 #include "teaching/Managers.h"
 #include "transfer/WebKeys.h"
 #include "transfer/WebReply.h"

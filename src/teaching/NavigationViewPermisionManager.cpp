@@ -1,7 +1,7 @@
 #include "IxoChatEngine/NavigationViewPermisionManager.h"
 
+#include "support/CacheFile.h"
 #include "teaching/CacheContents.h"
-#include "teaching/CacheFile.h"
 #include "teaching/Managers.h"
 
 using namespace IxoChatEngine;

@@ -1,8 +1,8 @@
 #include "IxoChatEngine/SensitiveChatManager.h"
 
 #include "platform/base/IxoSettings.h"
+#include "support/CacheFile.h"
 #include "teaching/CacheContents.h"
-#include "teaching/CacheFile.h"
 #include "teaching/LinkCheck.h"
 #include "teaching/Managers.h"
 

@@ -5,8 +5,8 @@
 #include "TeachingTest.h"
 #include "harness/Samples.h"
 #include "platform/base/IxoBaseUtils.h"
+#include "store/UnknownMessageManager.h"
 #include "teaching/SurveyCalendar.h"
-#include "teaching/UnknownMessageManager.h"
 #include "transfer/ChatImageFiles.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "IxoChatEngine/ExamInfo.h"
 #include "IxoChatEngine/HomeworkInfo.h"
-#include "teaching/CacheArchive.h"
+#include "store/UnknownMessageManager.h"
+#include "support/CacheArchive.h"
 #include "teaching/CacheContents.h"
 #include "teaching/LinkCheck.h"
 #include "teaching/SurveyCalendar.h"

@@ -3,6 +3,13 @@
 #include <QObject>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace IxoChatEngine {
+/// What "UnknownMessage.data" holds, as a cereal archive: the application version (UTF-8) by user id.
+using LoadedVersions = std::unordered_map<quint64, std::string>;
+} // namespace IxoChatEngine
 
 /// Remembers under which application version each user's stored messages of unknown type were last decoded
 /// again, so that this happens once for each version. Any thread may call it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/Locked.h"
-#include "teaching/CacheArchive.h"
+#include "support/CacheArchive.h"
 
 #include <QString>
 

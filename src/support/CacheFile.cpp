@@ -1,4 +1,4 @@
-#include "teaching/CacheFile.h"
+#include "support/CacheFile.h"
 
 #include "platform/base/IxoBaseUtils.h"
 #include "support/Logging.h"

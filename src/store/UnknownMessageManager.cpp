@@ -1,24 +1,12 @@
-#include "teaching/UnknownMessageManager.h"
+#include "store/UnknownMessageManager.h"
 
-#include "support/VersionPass.h"
-#include "teaching/CacheContents.h"
-#include "teaching/CacheFile.h"
-#include "teaching/Managers.h"
+#include "platform/core/CoreEngine.h"
+#include "support/CacheFile.h"
+#include "support/LiveUntilExit.h"
 
 #include <QCoreApplication>
 
 using namespace IxoChatEngine;
-
-namespace {
-
-/// The chat engine may not include this side, so it reaches the record through the pass.
-const bool passInstalled = [] {
-    unknownMessagesPass() = {[] { return UnknownMessageManager::instance()->isCurrentVersionLoaded(); },
-                             [] { UnknownMessageManager::instance()->setCurrentVersionLoaded(); }};
-    return true;
-}();
-
-} // namespace
 
 struct UnknownMessageManager::Private
 {
@@ -46,7 +34,7 @@ UnknownMessageManager::~UnknownMessageManager()
 bool UnknownMessageManager::isCurrentVersionLoaded()
 {
     return d->loadedVersions.with([](const LoadedVersions &versions) {
-        const auto found = versions.find(signedInUid());
+        const auto found = versions.find(IxoEngine::CoreEngine::instance()->getCurrentUid());
         return found != versions.end()
                && found->second == QCoreApplication::applicationVersion().toStdString();
     });
@@ -55,7 +43,8 @@ bool UnknownMessageManager::isCurrentVersionLoaded()
 void UnknownMessageManager::setCurrentVersionLoaded()
 {
     d->loadedVersions.with([](LoadedVersions &versions) {
-        versions[signedInUid()] = QCoreApplication::applicationVersion().toStdString();
+        versions[IxoEngine::CoreEngine::instance()->getCurrentUid()] =
+            QCoreApplication::applicationVersion().toStdString();
     });
     d->loadedVersions.sync();
 }
