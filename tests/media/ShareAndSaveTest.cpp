@@ -88,13 +88,15 @@ TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
     // Each resend slot shares by its own service, whatever the message says it is.
     const std::size_t examShares = web().requests(Sandbox::WebPath::shareExam).size();
     const QString examShared = exam->decodeFromContent("shareId").toString();
-    ChatMsgPtr examAsTest = exam;
     EXPECT_EQ(engine->reSendCloudExam(exam), 0);
-    EXPECT_EQ(engine->reSendCloudTestPaper(examAsTest), 0);
-    ASSERT_TRUE(sent.waitFor(6));
+    ASSERT_TRUE(sent.waitFor(5));
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).size(), examShares + 1);
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).back().value("resourceId"), examShared);
-    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), examShared);
+    const QString reshared = exam->decodeFromContent("shareId").toString();
+    EXPECT_EQ(engine->reSendCloudTestPaper(exam), 0);
+    ASSERT_TRUE(sent.waitFor(6));
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).size(), examShares + 1);
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), reshared);
 }
 
 TEST_F(ShareAndSave, AnImageIsPassedOnAsAMessageForEachTarget)
