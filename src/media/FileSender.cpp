@@ -131,9 +131,7 @@ int FileSender::sendCloudFile(const ClusterID &id, int fileType, quint64 fileId,
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
         return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
-    return m_road.send(check, msg,
-                       failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),
-                       failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);
 }
 
 void FileSender::processSendCloudFile(const ClusterID &id, int fileType, quint64 fileId,
@@ -164,9 +162,7 @@ int FileSender::reSendCloudFile(const ChatMsgPtr &msg)
             m_transfers.announceStart(msg);
         return result;
     };
-    return m_road.resend(check, msg,
-                         failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),
-                         failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+    return resendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);
 }
 
 int FileSender::shareFile(ChatMsgType type, const ClusterID &id, uint time, const QString &content,

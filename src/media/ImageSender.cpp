@@ -76,8 +76,7 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
     m_publisher.publish(msg);
     // The caller hears of a thumbnail that can't be read; the message then stays as it is.
     const auto send = [this, msg] { return sendWithThumbnail(msg, false); };
-    return m_road.send(check, msg, failingLater(check, m_transfers, msg, FileTransferStatus::None, send),
-                       failing(m_transfers, msg, FileTransferStatus::None));
+    return sendFailingAt(FileTransferStatus::None, m_road, m_transfers, check, msg, send);
 }
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
@@ -109,9 +108,7 @@ int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 sch
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
         return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
-    return m_road.send(check, msg,
-                       failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, share),
-                       failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);
 }
 
 int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess)

@@ -26,4 +26,21 @@ inline SendRoad::Fail failing(Transfers &transfers, const ChatMsgPtr &msg, FileT
     return [&transfers, msg, failedStep] { transfers.fail(msg, failedStep); };
 }
 
+/// Takes a published message down \a check's road to \a start. Where no caller hears of a failure, a refused
+/// start on the create-first road or a chat that could not be created, the message fails at \a failedStep.
+inline int sendFailingAt(FileTransferStatus failedStep, SendRoad &road, Transfers &transfers,
+                         const ClusterCheck &check, const ChatMsgPtr &msg, SendRoad::Start start)
+{
+    return road.send(check, msg, failingLater(check, transfers, msg, failedStep, std::move(start)),
+                     failing(transfers, msg, failedStep));
+}
+
+/// The same for a stored message, which the road re-stamps first.
+inline int resendFailingAt(FileTransferStatus failedStep, SendRoad &road, Transfers &transfers,
+                           const ClusterCheck &check, const ChatMsgPtr &msg, SendRoad::Start start)
+{
+    return road.resend(check, msg, failingLater(check, transfers, msg, failedStep, std::move(start)),
+                       failing(transfers, msg, failedStep));
+}
+
 } // namespace IxoChatEngine

@@ -45,9 +45,7 @@ int TeachingShares::share(ChatMsgType type, const ClusterID &id, quint64 fileId,
     const auto start = [this, type, msg, fileId] {
         return startShare(m_transfers, type, msg, fileId, "share failed: ", FileTransferStatus::None);
     };
-    return m_road.send(check, msg,
-                       failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, start),
-                       failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, start);
 }
 
 int TeachingShares::resend(ChatMsgType type, const ChatMsgPtr &msg)
@@ -61,9 +59,7 @@ int TeachingShares::resend(ChatMsgType type, const ChatMsgPtr &msg)
             m_transfers.announceStart(msg);
         return result;
     };
-    return m_road.resend(check, msg,
-                         failingLater(check, m_transfers, msg, FileTransferStatus::ShareFailed, start),
-                         failing(m_transfers, msg, FileTransferStatus::ShareFailed));
+    return resendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, start);
 }
 
 } // namespace IxoChatEngine
