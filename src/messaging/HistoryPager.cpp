@@ -95,12 +95,8 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
         if (msg->type() == ChatMsgType::SensitiveWarning) {
             warnings.push_back(msg);
             const SensitiveInfo info = readSensitiveInfo(*msg);
-            if (info.form == SensitiveInfo::Form::Missing)
+            if (!keepsWarningInPage(info))
                 continue;
-            if (info.form == SensitiveInfo::Form::WithoutWords) {
-                qCInfo(lcMessaging) << "json format error";
-                continue;
-            }
             for (const QJsonValue &word : info.words) {
                 const QJsonObject match = word.toObject();
                 if (match.value(SensitiveKey::Level).toVariant().toUInt() != warnedLevel)

@@ -79,13 +79,10 @@ void OnlineReceiver::onRichTextChatMsg(const RichTextChatMsg::Response &response
     msg->encodeToExtra(ExtraKey::ContentID, QVariant::fromValue(response.GetContentID()));
     if (msg->clusterID().isUnknowType())
         return;
-    m_viewer.adjustMsgTypeForViewer(msg);
-    if (msg->type() == ChatMsgType::HiddenOwnReport)
+    const std::optional<MessagePublisher::Stored> stored = storeForViewer(msg);
+    if (!stored)
         return;
-    const MessagePublisher::Stored stored = m_publisher.store(msg);
-    if (msg->type() == ChatMsgType::HiddenLessonReport)
-        return;
-    m_publisher.announce(stored);
+    m_publisher.announce(*stored);
 
     const ClusterID id = msg->clusterID();
     if (!ContactsEngine::instance()->getClusterInfo(id, false) && id.type() == ClusterType::Assistant)
@@ -117,21 +114,29 @@ void OnlineReceiver::onChatEmoteInGroup(const ChatEmoteInGroup::Response &respon
     processAfterQuote(msg);
 }
 
-void OnlineReceiver::processOnlineMessage(const ChatMsgPtr &msg)
+std::optional<MessagePublisher::Stored> OnlineReceiver::storeForViewer(const ChatMsgPtr &msg)
 {
     m_viewer.adjustMsgTypeForViewer(msg);
     if (msg->type() == ChatMsgType::HiddenOwnReport)
-        return;
+        return std::nullopt;
     const MessagePublisher::Stored stored = m_publisher.store(msg);
     if (msg->type() == ChatMsgType::HiddenLessonReport)
+        return std::nullopt;
+    return stored;
+}
+
+void OnlineReceiver::processOnlineMessage(const ChatMsgPtr &msg)
+{
+    const std::optional<MessagePublisher::Stored> stored = storeForViewer(msg);
+    if (!stored)
         return;
 
-    if (stored.session) {
-        qCInfo(lcMessaging) << (stored.isNew
+    if (stored->session) {
+        qCInfo(lcMessaging) << (stored->isNew
                                     ? "process online message, emit signal addSessions , clusterId:"
                                     : "process online message, emit signal updateSessions, clusterId:")
                             << msg->clusterID().id() << ", content : " << msg->content();
-        m_publisher.announce(stored);
+        m_publisher.announce(*stored);
     }
     m_publisher.noticeUnlessMuted(msg);
     m_publisher.emitReceiveChatMsgSignal(msg, msg->type() != ChatMsgType::MuteNotice);

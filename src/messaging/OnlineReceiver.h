@@ -1,8 +1,11 @@
 #pragma once
 
+#include "messaging/MessagePublisher.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/serverproxy/GroupChatMessages.h"
 #include "support/Namespaces.h"
+
+#include <optional>
 
 namespace IxoEngine {
 class ChatEngine;
@@ -13,7 +16,6 @@ namespace IxoChatEngine {
 class AwaitingQuotes;
 class DataStore;
 class MessageDecoder;
-class MessagePublisher;
 class ReportViewer;
 class SpecificMessages;
 
@@ -32,6 +34,9 @@ public:
     void processOnlineMessage(const ChatMsgPtr &msg);
 
 private:
+    /// Stores \a msg as its viewer may see it. Nothing when that viewer may not know of it, or when it is
+    /// stored out of sight.
+    std::optional<MessagePublisher::Stored> storeForViewer(const ChatMsgPtr &msg);
     /// Processes \a msg once the message that it quotes is stored, or the fetch has been given up.
     void processAfterQuote(const ChatMsgPtr &msg);
 

@@ -7,6 +7,7 @@
 #include "messaging/SpecificMessages.h"
 #include "platform/core/CoreEngine.h"
 #include "store/DataStore.h"
+#include "support/Logging.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,17 @@ SensitiveInfo readSensitiveInfo(const ChatMsg &warning)
     if (!object.contains(SensitiveKey::WordInfos))
         return {SensitiveInfo::Form::WithoutWords};
     return {SensitiveInfo::Form::Words, object.value(SensitiveKey::WordInfos).toArray()};
+}
+
+bool keepsWarningInPage(const SensitiveInfo &info)
+{
+    if (info.form == SensitiveInfo::Form::Missing)
+        return false;
+    if (info.form == SensitiveInfo::Form::WithoutWords) {
+        qCInfo(lcMessaging) << "json format error";
+        return false;
+    }
+    return true;
 }
 
 SensitiveWarnings::SensitiveWarnings(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,

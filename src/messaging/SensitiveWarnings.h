@@ -36,6 +36,10 @@ struct SensitiveInfo
 
 SensitiveInfo readSensitiveInfo(const ChatMsg &warning);
 
+/// Whether a fetched page keeps a warning that says \a info: not one without a record, nor, with a line in
+/// the log, one whose record lacks its words.
+bool keepsWarningInPage(const SensitiveInfo &info);
+
 /// The level of a match that the user is warned of.
 inline constexpr uint warnedLevel = 2;
 

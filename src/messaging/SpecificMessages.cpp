@@ -66,15 +66,8 @@ void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMess
         if (!isIgnoredReportType(msg->type()))
             m_publisher.announceUpdate(m_store.updateSessionLastMsg(msg));
 
-        if (msg->type() == ChatMsgType::SensitiveWarning) {
-            const SensitiveInfo info = readSensitiveInfo(*msg);
-            if (info.form == SensitiveInfo::Form::Missing)
-                continue;
-            if (info.form == SensitiveInfo::Form::WithoutWords) {
-                qCInfo(lcMessaging) << "json format error";
-                continue;
-            }
-        }
+        if (msg->type() == ChatMsgType::SensitiveWarning && !keepsWarningInPage(readSensitiveInfo(*msg)))
+            continue;
         msgs.push_back(msg);
         if (msg->type() == ChatMsgType::Unknown)
             records.push_back(makeUnknownRecord(*msg, ChatMsgType::Unknown, UnknownMsgRecord::Source::Record,
