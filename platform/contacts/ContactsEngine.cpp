@@ -45,12 +45,6 @@ void ContactsEngine::setCluster(ClusterInfo::Fields fields)
     m_tables.with([&](Tables &tables) { tables.clusters[cluster->id()] = cluster; });
 }
 
-void ContactsEngine::removeCluster(const ClusterID &id)
-{
-    m_tables.with([&](Tables &tables) { tables.clusters.erase(id); });
-    Q_EMIT signalDelCluster({id});
-}
-
 void ContactsEngine::setFakeName(const ClusterID &id)
 {
     m_tables.with([&](Tables &tables) { tables.fakeNames.insert(id); });
@@ -173,10 +167,7 @@ void ContactsEngine::requestClusterSync(quint64 /*sinceVersion*/)
     });
 }
 
-void ContactsEngine::applyClusterEvent(const std::vector<quint64> &uids, const ChatMsgPtr &event)
-{
-    Q_EMIT clusterEventDecoded(uids, event);
-}
+void ContactsEngine::applyClusterEvent(const std::vector<quint64> & /*uids*/, const ChatMsgPtr & /*event*/) {}
 
 void ContactsEngine::decodeSessionMessage(quint32 command, quint32 length, const char *body,
                                           const SessionPtr &session, bool isRetry)

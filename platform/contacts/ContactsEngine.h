@@ -50,7 +50,6 @@ public:
 
     void setBackend(Backend backend);
     void setCluster(ClusterInfo::Fields fields);
-    void removeCluster(const ClusterID &id);
     void setFakeName(const ClusterID &id);
     /// Message id 0 says that nothing is pinned.
     void setTopMessage(const ClusterID &id, quint64 messageId, quint64 operatorUid = 0);
@@ -77,6 +76,8 @@ public:
     ixo_async::Future<void> fetchClusterInfo(const ClusterID &id, const std::vector<quint64> &memberUids);
     ixo_async::Future<void> setClusterVisible(const ClusterID &id, bool visible);
     void requestClusterSync(quint64 sinceVersion);
+    /// The host's tables follow its server, not the decoded events (history pages decode them too), so an
+    /// event changes nothing here.
     void applyClusterEvent(const std::vector<quint64> &uids, const ChatMsgPtr &event);
     void decodeSessionMessage(quint32 command, quint32 length, const char *body, const SessionPtr &session,
                               bool isRetry);
@@ -120,8 +121,6 @@ Q_SIGNALS:
     // For the host.
     void snapshotSessionsPersisted(qulonglong snapshotToken, uint fragmentIndex, uint fragmentCount,
                                    uint sessionCount, bool success);
-    /// Events of history pages come here too, so they don't change the tables by themselves.
-    void clusterEventDecoded(const std::vector<quint64> &uids, const IxoEngine::ChatMsgPtr &event);
 
 private:
     struct Pin

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/Export.h"
-#include "platform/base/Locked.h"
 
-#include <QHash>
 #include <QObject>
 #include <QVariantMap>
 
@@ -24,17 +22,14 @@ class IXO_PLATFORM_EXPORT SchoolSettingManager : public QObject
 public:
     static SchoolSettingManager *getInstance();
 
-    /// Null for a school that is not loaded yet; that, or \a reload, emits settingsWanted().
+    /// Always null here: the host loads the settings, which settingsWanted() asks for.
     std::shared_ptr<SchoolSettingInfo> getShoolSettingInfo(quint64 schoolId, bool reload);
-    void setSchoolSettingInfo(quint64 schoolId, const SchoolSettingInfo &info);
 
 Q_SIGNALS:
     void settingsWanted(quint64 schoolId);
 
 private:
     SchoolSettingManager() = default;
-
-    IxoBase::Locked<QHash<quint64, std::shared_ptr<SchoolSettingInfo>>> m_schools;
 };
 
 } // namespace Org
