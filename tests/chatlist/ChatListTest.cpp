@@ -54,6 +54,16 @@ TEST(SessionOrder, TheFirstDifferenceDecides)
     }
 }
 
+TEST(SessionOrder, AChatWithATaskGoesAheadOfNewerOnes)
+{
+    const SessionPtr withTask = sampleSession(groupId(1), 1);
+    const SessionPtr newer = sampleSession(groupId(2), 2);
+    ASSERT_TRUE(sessionLessThan(sortKeyOf(*newer, {}), sortKeyOf(*withTask, {})));
+    withTask->setHasTask(true);
+    EXPECT_TRUE(sessionLessThan(sortKeyOf(*withTask, {}), sortKeyOf(*newer, {})));
+    EXPECT_FALSE(sessionLessThan(sortKeyOf(*newer, {}), sortKeyOf(*withTask, {})));
+}
+
 TEST(SessionOrder, OnlyALiveDraftOutlastsANewerMessage)
 {
     const SessionPtr session = sampleSession(groupId(1), 1);

@@ -5,6 +5,7 @@
 #include "TeachingTest.h"
 #include "harness/Samples.h"
 #include "platform/base/IxoBaseUtils.h"
+#include "platform/core/CoreEngine.h"
 #include "store/UnknownMessageManager.h"
 #include "teaching/SurveyCalendar.h"
 #include "transfer/ChatImageFiles.h"
@@ -251,9 +252,12 @@ TEST_F(Survey, TheLocalClockDecidesWhenAskedTo)
               IxoChatEngine::latestSurveyMoment(QDateTime::currentDateTime()).toSecsSinceEpoch());
 }
 
-TEST_F(Survey, IsNotOfferedInAnotherLanguageOrWhenSwitchedOff)
+TEST_F(Survey, IsNotOfferedInAnotherLanguageOrWhenSwitchedOffOrNotAllowed)
 {
     OneRun<SurveyManager> manager;
+    CoreEngine::instance()->setQuestionnaireAllowed(false);
+    manager.check();
+    CoreEngine::instance()->setQuestionnaireAllowed(true);
     IxoSettings::instance()->setBackgroundConfig("ShowQuestionnaires", false);
     manager.check();
     IxoSettings::instance()->setBackgroundConfig("ShowQuestionnaires", true);
