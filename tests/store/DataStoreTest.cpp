@@ -2,6 +2,7 @@
 
 #include "harness/Printers.h"
 #include "harness/Samples.h"
+#include "platform/common/CommonEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,21 @@ TEST_F(DataStoreTest, MessagesShapeTheirSessionAndItIsKept)
     EXPECT_EQ(session->lastMsgID(), 13U);
     ChatMsgPtr late;
     EXPECT_TRUE(store.getChatMsgByMsgID(group, 11, late));
+}
+
+TEST_F(DataStoreTest, OnlyAChangedPreviewIsPushedToTheUpdateHandler)
+{
+    std::vector<CommonEngine::Update> pushed;
+    CommonEngine::instance().setUpdateHandler([&](const std::vector<CommonEngine::Update> &updates) {
+        pushed.insert(pushed.end(), updates.begin(), updates.end());
+    });
+    add(sampleMessage(group, 10));
+    add(sampleMessage(group, 12));
+    add(sampleMessage(group, 11));
+    CommonEngine::instance().setUpdateHandler({});
+
+    const CommonEngine::Update previewChanged{group, 0, 0x08000802};
+    EXPECT_EQ(pushed, std::vector(2, previewChanged));
 }
 
 TEST_F(DataStoreTest, OwnMessageUnblocksTheChat)
