@@ -24,12 +24,17 @@ protected:
     /// Course 1 has a lesson in two hours, single-lesson course 2 one in an hour, and course 3 none.
     void loadCourses()
     {
+        offerCourses();
+        ASSERT_EQ(ids(), Ids({2, 1}));
+    }
+
+    void offerCourses()
+    {
         courses->setCourses({{school, 1}, {school, 3}}, {{school, 2, CourseType::SingleLesson}});
         courses->setLessons(1, {lessonIn(2h, 11), lessonIn(48h, 12)});
         courses->setLessons(2, {lessonIn(1h, 21, LessonType::Single)});
         load();
         courses->completeSnapshot();
-        ASSERT_EQ(ids(), Ids({2, 1}));
     }
 
     CourseEngine *courses = CourseEngine::instance();
@@ -51,6 +56,15 @@ TEST_F(CourseRowsTest, TheViewGetsTheNearLessonsAndTheDisabledOnes)
     const SessionAuxiliaryData data = std::get<0>(extras.last()).value(groupId(1));
     EXPECT_EQ(data.lessons, SnapshotLessons{courses->getLesson(11)});
     EXPECT_EQ(data.disabledLessonIds, QSet<quint64>{11});
+}
+
+TEST_F(CourseRowsTest, AClosedClassEntryKeepsTheCoursesOutOfTheList)
+{
+    CoreEngine::instance()->setConfigValue("closeChatClassEntry", true);
+    offerCourses();
+    drain(worker);
+    EXPECT_EQ(ids(), Ids());
+    CoreEngine::instance()->setConfigValue("closeChatClassEntry", false);
 }
 
 TEST_F(CourseRowsTest, LessonEventsMoveAddAndDropRowsAndReportMissedLessons)
