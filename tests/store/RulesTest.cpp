@@ -191,4 +191,35 @@ TEST(InClassCache, PagesMarksAndClears)
     EXPECT_EQ(page, list);
 }
 
+TEST(InClassCache, AMessageWithoutAnIdIsFoundBySenderTimeAndText)
+{
+    const ContactsID room(5, 0, ContactsType::Class);
+    const auto described = [](quint64 id, quint64 sender, int time, const QString &text) {
+        ChatMessage msg = classMessage(id, MessageType::Image);
+        msg.setMsgID({});
+        msg.setSend(ContactsID(sender, 0, ContactsType::None));
+        msg.setTime(time);
+        msg.setOriginalMsg(text);
+        return msg;
+    };
+    InClassCache cache({{room,
+                         {described(1, 7, 30, "a"), described(2, 8, 30, "a"), described(3, 7, 31, "a"),
+                          described(4, 7, 30, "b")}}});
+
+    const QList<ChatMessage> removed = cache.updateChatMsgInClass(101, {}, 9, 7, 30, "a");
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0].id(), 1U);
+    EXPECT_TRUE(removed[0].isDeleted());
+
+    cache.updateTranslateDisplayStatusInClass(3, ChatMessage::TranslateDisplayStatus::Shown);
+    QList<ChatMessage> page;
+    cache.resetSubscribe({room}, page, -1, 9);
+    ASSERT_EQ(page.size(), 4);
+    for (const ChatMessage &msg : page) {
+        EXPECT_EQ(msg.isDeleted(), msg.id() == 1) << msg.id();
+        EXPECT_EQ(msg.translateDisplayStatus() == ChatMessage::TranslateDisplayStatus::Shown, msg.id() == 3)
+            << msg.id();
+    }
+}
+
 } // namespace
