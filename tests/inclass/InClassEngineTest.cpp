@@ -744,6 +744,9 @@ TEST_F(InClassEngine, AnOperationFindsItsMessagesByTheirDescriptionAndRemovesOnl
         engine->updateChatInClassMsg(key, "", student, image->senderUid(), image->time(),
                                      image->originalMsg());
     };
+    image->setOriginalMsg("look");
+    engine->updateChatInClassMsg(7, "", student, image->senderUid(), image->time(), "");
+    EXPECT_EQ(image->operateUid(), 0U) << "the original text belongs to the description";
     describe(7);
     EXPECT_EQ(image->operateUid(), student);
     EXPECT_FALSE(image->isDeleted() || image->isUndone());
