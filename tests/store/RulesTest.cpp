@@ -194,9 +194,10 @@ TEST(InClassCache, PagesMarksAndClears)
 TEST(InClassCache, AMessageWithoutAnIdIsFoundBySenderTimeAndText)
 {
     const ContactsID room(5, 0, ContactsType::Class);
-    const auto described = [](quint64 id, quint64 sender, int time, const QString &text) {
+    const auto described = [&](quint64 id, quint64 sender, int time, const QString &text) {
         ChatMessage msg = classMessage(id, MessageType::Image);
         msg.setMsgID({});
+        msg.setTarget(room);
         msg.setSend(ContactsID(sender, 0, ContactsType::None));
         msg.setTime(time);
         msg.setOriginalMsg(text);
@@ -210,6 +211,7 @@ TEST(InClassCache, AMessageWithoutAnIdIsFoundBySenderTimeAndText)
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed[0].id(), 1U);
     EXPECT_TRUE(removed[0].isDeleted());
+    EXPECT_EQ(removed[0].target(), room) << "its image file is found through the class";
 
     cache.updateTranslateDisplayStatusInClass(3, ChatMessage::TranslateDisplayStatus::Shown);
     QList<ChatMessage> page;
