@@ -30,6 +30,14 @@ protected:
         return msgId;
     }
 
+    /// A clock offset that puts the present just past the start of a second: the server stamps events in
+    /// whole seconds, and the steps of one case then share their second whatever the time of day.
+    static std::chrono::milliseconds atSecondStart()
+    {
+        constexpr qint64 past = 50;
+        return std::chrono::milliseconds(1000 - QDateTime::currentMSecsSinceEpoch() % 1000 + past);
+    }
+
     void sweep() const
     {
         EXPECT_TRUE(QMetaObject::invokeMethod(engine, "onWaitThreadWorker", Qt::BlockingQueuedConnection));
@@ -57,13 +65,14 @@ TEST_F(Events, ARemovalThatIsUndoneAtOnceLeavesNoTrace)
     };
     for (const auto &[readdedAfter, sweptBetween, deletions] : cases) {
         SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
-        IxoTime::setOffset({});
+        const std::chrono::milliseconds start = atSecondStart();
+        IxoTime::setOffset(start);
         const quint64 removal = raise(removed, {peer});
         if (sweptBetween) {
-            IxoTime::setOffset(6s);
+            IxoTime::setOffset(start + 6s);
             sweep();
         }
-        IxoTime::setOffset(readdedAfter);
+        IxoTime::setOffset(start + readdedAfter);
         const quint64 readding = raise(added, {peer});
         settle();
         ASSERT_EQ(deleted.count(), deletions) << readdedAfter.count();
