@@ -36,6 +36,10 @@ void registerSignalTypes()
                                                   "IxoEngine::ChatMessageTranslateState");
     registerSignalType<ChatMessage::TranslateDisplayStatus>("ChatMessage::TranslateDisplayStatus",
                                                             "IxoEngine::ChatMessage::TranslateDisplayStatus");
+    // Slot arguments, so that a host can invoke those slots queued by name.
+    registerSignalType<VelistoFileType>("VelistoFileType", "IxoEngine::VelistoFileType");
+    registerSignalType<ChatMsg::TranslateDisplayStatus>("ChatMsg::TranslateDisplayStatus",
+                                                        "IxoEngine::ChatMsg::TranslateDisplayStatus");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
     qRegisterMetaType<std::string>("std::string");
 
