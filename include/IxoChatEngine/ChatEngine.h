@@ -38,6 +38,10 @@ namespace IxoEngine {
 /// Results: unless it says otherwise, an `int` slot returns 0 when the request was handed on and -1 when it
 /// was refused. A \a pLocalId or \a pTaskId that is not null receives the new message's or task's id.
 ///
+/// A null message: a slot that acts on the message it is given refuses a null one, with one warning in the
+/// log. It returns -1, false, an empty string or nothing, and sends, stores and emits nothing. A null entry
+/// in a list of messages is skipped.
+///
 /// Sending: a send stores its message, announces the session with addSessions() or updateSessions(), and
 /// emits receiveChatMsg() when the chat is open. It ends with msgSendSuccess(), msgSendFailure() or
 /// msgSendTimeout(); a transfer that precedes it reports through updateTransferStatus().
@@ -132,7 +136,8 @@ public Q_SLOTS:
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
     /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
-    /// failed. Sends nothing. Returns -1 for a cluster the contacts engine doesn't know, else 0.
+    /// failed. Sends nothing. Returns -1 for a null message or a cluster the contacts engine doesn't know,
+    /// else 0.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it.
@@ -177,7 +182,7 @@ public Q_SLOTS:
     virtual int reSendLocalFile(ChatMsgPtr &msgPtr) = 0;
     /// Sends a failed cloud file again.
     virtual int reSendCloudFile(ChatMsgPtr &msgPtr) = 0;
-    /// Cancels the message's transfer. Returns 100 when it has none.
+    /// Cancels the message's transfer. Returns 100 when it has none, -1 for a null message.
     virtual int closeSendFileTask(ChatMsgPtr &msgPtr) = 0;
     /// Downloads a message's file to \a savePath, or else to the folder for \a fileType. Answered by
     /// updateTransferReady(), updateTransferProcess() and updateTransferStatus().

@@ -31,6 +31,9 @@ namespace IxoEngine {
 /// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. With
 /// \a isLocalClassroom it is only stored and shown. \a flags and the slave ids address a double-teacher
 /// class; among the ids, 0 stands for the combined list.
+///
+/// A null message: a slot that acts on the message it is given refuses a null one, with one warning in the
+/// log. It returns -1, false or nothing, and sends, stores and emits nothing.
 class IXO_CHAT_EXPORT ChatInClassEngine : public QObject
 {
     Q_OBJECT
@@ -82,9 +85,11 @@ public Q_SLOTS:
     virtual void hideShowChatInClassMsg(const ContactsInClassID &id, const ChatInClassMessagePtr &msgPtr,
                                         uchar hidingFlags = 1) = 0;
 
-    /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0.
+    /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 for a
+    /// null message.
     virtual int resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr) = 0;
-    /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0.
+    /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0, or -1
+    /// for a null message.
     virtual int resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
                                               QVector<quint64> &vecSlaveClassID, uchar sendToMaster = 1) = 0;
 
@@ -139,20 +144,22 @@ public Q_SLOTS:
     /// Takes a local id that no message of the engine will get.
     virtual int getCurMsgIdInClass() = 0;
 
-    /// Fetches the full image of a message; the three transfer signals report on it. Returns 0, -1 for an
-    /// image id without a path, or the web proxy's refusal.
+    /// Fetches the full image of a message; the three transfer signals report on it. Returns 0, -1 for a
+    /// null message or an image id without a path, or the web proxy's refusal.
     virtual int imageDownload(const ChatInClassMessagePtr &msgPtr) = 0;
     /// Whether the message's file is being registered, shared or downloaded.
     virtual bool hasFileTransferTask(ChatInClassMessagePtr &msgPtr) = 0;
-    /// Sends an image again that is shared already. Returns 0, or -1 when its thumbnail can't be read.
+    /// Sends an image again that is shared already. Returns 0, or -1 for a null message or when its
+    /// thumbnail can't be read.
     virtual int resendEmoteMsgInClass(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                       const QVector<quint64> &slaveClassIdVec,
                                       bool isInDoubleTeacherClass = false, bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the share. Returns 0 or the web proxy's refusal.
+    /// Takes up an image's send at the share. Returns 0, -1 for a null message, or the web proxy's refusal.
     virtual int resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the upload. Returns 1, or -1 when its file can't be read.
+    /// Takes up an image's send at the upload. Returns 1, or -1 for a null message or when its file can't be
+    /// read.
     virtual int resendLocalFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;

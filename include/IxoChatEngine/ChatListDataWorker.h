@@ -133,9 +133,9 @@ public Q_SLOTS:
     /// Any thread. Emits auxiliaryDataUpdated() for these chats, unless there are none.
     void updateAuxiliaryData(const QList<ClusterID> &clusterIds);
 
-    /// Emits previewFileClosed() with the tip for a recalled message.
+    /// Emits previewFileClosed() with the tip for a recalled message. Refuses a null message: emits nothing.
     void handleUndoChatMsg(const ChatMsgPtr &msgPtr);
-    /// Emits previewFileClosed() with the tip for a blocked message.
+    /// Emits previewFileClosed() with the tip for a blocked message. Refuses a null message: emits nothing.
     void handleShieldingChatMsg(const ChatMsgPtr &msgPtr);
     /// Any thread. Opens the topmost unread chat that is not muted, through ImSignalObject::chatWith(), or
     /// emits scrollToTop().

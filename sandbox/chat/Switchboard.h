@@ -39,6 +39,12 @@ public:
         }
         return found;
     }
+    /// How many requests of any class were recorded so far.
+    std::size_t requestCount() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_recorded.size();
+    }
     void setRecording(bool recording);
 
     template <typename Request = IRequest>

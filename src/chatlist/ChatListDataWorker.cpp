@@ -17,6 +17,7 @@
 #include "support/Intervals.h"
 #include "support/Logging.h"
 #include "support/MetaTypes.h"
+#include "support/NullMessage.h"
 #include "support/ThreadedSingleton.h"
 
 using namespace IxoChatEngine;
@@ -346,11 +347,15 @@ void ChatListDataWorker::updateAuxiliaryDataImpl(const QList<ClusterID> &cluster
 
 void ChatListDataWorker::handleUndoChatMsg(const ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcChatList, __func__))
+        return;
     Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenRecalled"));
 }
 
 void ChatListDataWorker::handleShieldingChatMsg(const ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcChatList, __func__))
+        return;
     Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenBlocked"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "media/ShareExtra.h"
 #include "messaging/SendRoad.h"
+#include "support/Logging.h"
+#include "support/NullMessage.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/MediaPaths.h"
 #include "transfer/SignedQueries.h"
@@ -22,7 +24,7 @@ int ChatEngineImpl::sendImage(const ClusterID &id, const QUrl &url, qulonglong f
 
 int ChatEngineImpl::reSendSharedImage(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.images.reSendSharedImage(msgPtr);
 }
@@ -56,7 +58,7 @@ void ChatEngineImpl::shareCloudFile(ChatMsgType type, const ClusterID &id, uint 
 
 int ChatEngineImpl::thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.images.thumbnailDownloadComplete(msgPtr, isSuccess);
 }
@@ -98,55 +100,57 @@ void ChatEngineImpl::processSendCloudFile(const ClusterID &id, int fileType, qul
 
 int ChatEngineImpl::reSendLocalFile(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.files.reSendLocalFile(msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudFile(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.files.reSendCloudFile(msgPtr);
 }
 
 int ChatEngineImpl::closeSendFileTask(ChatMsgPtr &msgPtr)
 {
-    return msgPtr ? m_media.transfers.closeSendFileTask(*msgPtr) : Transfers::NoTask;
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return SendRoad::Refused;
+    return m_media.transfers.closeSendFileTask(*msgPtr);
 }
 
 int ChatEngineImpl::fileDownload(ChatMsgPtr &msgPtr, VelistoFileType fileType, const QString &savePath,
                                  QString *pTaskId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.fileDownload(msgPtr, fileType, savePath, pTaskId);
 }
 
 int ChatEngineImpl::imageDownload(ChatMsgPtr &msgPtr, QString *pTaskId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.imageDownload(msgPtr, pTaskId);
 }
 
 int ChatEngineImpl::fileSaveToCloud(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::fileSaveToOrgCloud(ChatMsgPtr &msgPtr, qlonglong folderId, qlonglong sid)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.fileSaveToOrgCloud(msgPtr, folderId, sid);
 }
 
 bool ChatEngineImpl::hasFileTransferTask(ChatMsgPtr &msgPtr)
 {
-    return msgPtr && m_media.transfers.hasFileTransferTask(*msgPtr);
+    return !isNullMessage(msgPtr, lcEngine, __func__) && m_media.transfers.hasFileTransferTask(*msgPtr);
 }
 
 int ChatEngineImpl::shareHomework(const ClusterID &id, qulonglong fileId, const QString &fileName)
@@ -166,42 +170,42 @@ int ChatEngineImpl::shareTest(const ClusterID &id, qulonglong fileId, const QStr
 
 int ChatEngineImpl::saveHomework(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.fileSaveToCloud(msgPtr, folderId);
 }
 
 int ChatEngineImpl::saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.downloads.saveOldExam(msgPtr, folderId);
 }
 
 int ChatEngineImpl::reSendCloudHomework(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.teaching.resend(ChatMsgType::Homework, msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudExam(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.teaching.resend(ChatMsgType::Exam, msgPtr);
 }
 
 int ChatEngineImpl::reSendCloudTestPaper(ChatMsgPtr &msgPtr)
 {
-    if (!msgPtr)
+    if (isNullMessage(msgPtr, lcEngine, __func__))
         return SendRoad::Refused;
     return m_media.teaching.resend(ChatMsgType::TestPaper, msgPtr);
 }
@@ -330,7 +334,9 @@ void ChatEngineImpl::saveVideoMsgCoverImage(const QString &imageId, QImage &cove
 
 QString ChatEngineImpl::makeShareExtra(const ChatMsgPtr &msg)
 {
-    return msg ? IxoChatEngine::makeShareExtra(msg->extra()) : QString();
+    if (isNullMessage(msg, lcEngine, __func__))
+        return {};
+    return IxoChatEngine::makeShareExtra(msg->extra());
 }
 
 void ChatEngineImpl::batchSaveAs(const QString &savePath, const std::vector<ChatMsgPtr> &msgs)

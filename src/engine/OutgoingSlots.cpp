@@ -3,6 +3,8 @@
 #include "listener/Listen.h"
 #include "messaging/Forwarding.h"
 #include "platform/contacts/ContactsEngine.h"
+#include "support/Logging.h"
+#include "support/NullMessage.h"
 
 namespace IxoChatEngine {
 
@@ -36,11 +38,15 @@ bool ChatEngineImpl::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType t
 
 void ChatEngineImpl::reSendRichTextChatMsg(ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.sender.reSendRichTextChatMsg(msgPtr);
 }
 
 void ChatEngineImpl::operateNoticeOnTop(const ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.operations.operateNoticeOnTop(msgPtr);
 }
 
@@ -60,11 +66,15 @@ void ChatEngineImpl::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qu
 
 int ChatEngineImpl::resendMsg(ChatMsgPtr &msgPtr, bool isInner)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return SendRoad::Refused;
     return m_outgoing.sender.resendMsg(msgPtr, isInner);
 }
 
 void ChatEngineImpl::cancelChatMsg(ChatMsgPtr &msgPtr, uint timeLimit)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.operations.cancelChatMsg(msgPtr);
     requestCancelChatMsg(msgPtr->clusterID(), msgPtr->msgID(), msgPtr->localID(), timeLimit);
 }
@@ -77,22 +87,30 @@ void ChatEngineImpl::requestCancelChatMsg(const ClusterID &clusterId, qulonglong
 
 void ChatEngineImpl::showHideChatMsg(ChatMsgPtr &msgPtr, bool isVisible)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.operations.showHideChatMsg(msgPtr, isVisible);
 }
 
 void ChatEngineImpl::setMessageToTop(const ChatMsgPtr &msgPtr, bool isTop)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.operations.setMessageToTop(msgPtr, isTop);
 }
 
 void ChatEngineImpl::closeMessageToTop(const ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     ContactsEngine::instance()->closeTopMessage(msgPtr->clusterID(), msgPtr->msgID());
 }
 
 void ChatEngineImpl::translateMessage(const ChatMsgPtr &msgPtr, const QString &text, const QString &from,
                                       const QString &to)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.translator.announce(msgPtr);
     Q_EMIT innerTranslateMessage(msgPtr, text, from, to);
 }
@@ -100,6 +118,8 @@ void ChatEngineImpl::translateMessage(const ChatMsgPtr &msgPtr, const QString &t
 void ChatEngineImpl::setTranslateMessageDisplayStatus(ChatMsgPtr &msgPtr,
                                                       ChatMsg::TranslateDisplayStatus status)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     m_outgoing.translator.setTranslateMessageDisplayStatus(msgPtr, status);
 }
 
@@ -158,7 +178,9 @@ void ChatEngineImpl::batchForward(const std::vector<ClusterID> &clusterIds,
 
 QString ChatEngineImpl::msgToString(const ChatMsgPtr &msg)
 {
-    return msg ? IxoChatEngine::msgToString(*msg) : QString();
+    if (isNullMessage(msg, lcEngine, __func__))
+        return {};
+    return IxoChatEngine::msgToString(*msg);
 }
 
 void ChatEngineImpl::onWaitThreadWorkerInClass()
@@ -168,6 +190,8 @@ void ChatEngineImpl::onWaitThreadWorkerInClass()
 
 void ChatEngineImpl::requestModifyChatMsg(const ChatMsgPtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcEngine, __func__))
+        return;
     IxoChatEngine::requestModifyChatMsg(*msgPtr);
 }
 

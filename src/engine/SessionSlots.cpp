@@ -1,5 +1,8 @@
 #include "engine/ChatEngineImpl.h"
 
+#include "support/Logging.h"
+#include "support/NullMessage.h"
+
 namespace IxoChatEngine {
 
 void ChatEngineImpl::chatWith(const ClusterID &id, const ClusterID &oldId)
@@ -153,19 +156,21 @@ bool ChatEngineImpl::clearAllChatMessage()
 
 bool ChatEngineImpl::deleteMessage(const ChatMsgPtr &msgPtr)
 {
-    m_storedMessages.deleteMessage(msgPtr);
+    if (!isNullMessage(msgPtr, lcEngine, __func__))
+        m_storedMessages.deleteMessage(msgPtr);
     return true;
 }
 
 bool ChatEngineImpl::setIsPlayedStatus(ChatMsgPtr &msgPtr, bool bPlayed)
 {
-    m_storedMessages.setIsPlayedStatus(msgPtr, bPlayed);
+    if (!isNullMessage(msgPtr, lcEngine, __func__))
+        m_storedMessages.setIsPlayedStatus(msgPtr, bPlayed);
     return true;
 }
 
 bool ChatEngineImpl::updateChatMsgExtra(const ChatMsgPtr &msgPtr)
 {
-    return m_store.updateChatMsgExtra(msgPtr);
+    return !isNullMessage(msgPtr, lcEngine, __func__) && m_store.updateChatMsgExtra(msgPtr);
 }
 
 bool ChatEngineImpl::updateChatMsgExtra(const ClusterID &id, qulonglong localId, const QString &objName,

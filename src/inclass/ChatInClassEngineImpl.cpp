@@ -4,6 +4,8 @@
 #include "listener/Listen.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "support/Intervals.h"
+#include "support/Logging.h"
+#include "support/NullMessage.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/Translation.h"
 
@@ -74,12 +76,16 @@ void ChatInClassEngineImpl::recallChatInClassMsg(const ContactsInClassID &id,
                                                  const ChatInClassMessagePtr &msgPtr, uchar flags,
                                                  QVector<quint64> &slaveClassIdVec)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     m_outbox.recall(id, msgPtr, {flags, slaveClassIdVec});
 }
 
 void ChatInClassEngineImpl::recallChatInClassMsg(const ContactsInClassID &id,
                                                  const ChatInClassMessagePtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     m_outbox.recall(id, msgPtr);
 }
 
@@ -87,17 +93,23 @@ void ChatInClassEngineImpl::hideShowChatInClassMsg(const ContactsInClassID &id,
                                                    const ChatInClassMessagePtr &msgPtr, uchar hidingFlags,
                                                    uchar flags, QVector<quint64> &slaveClassIdVec)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     m_outbox.hideOrRecover(id, msgPtr, hidingFlags, {flags, slaveClassIdVec});
 }
 
 void ChatInClassEngineImpl::hideShowChatInClassMsg(const ContactsInClassID &id,
                                                    const ChatInClassMessagePtr &msgPtr, uchar hidingFlags)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     m_outbox.hideOrRecover(id, msgPtr, hidingFlags);
 }
 
 int ChatInClassEngineImpl::resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat);
     Q_EMIT resendMessageInClass(msgPtr->id());
     return InClassResult::Done;
@@ -107,6 +119,8 @@ int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessag
                                                          QVector<quint64> &vecSlaveClassID,
                                                          uchar sendToMaster)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat, {sendToMaster, vecSlaveClassID});
     return InClassResult::Done;
 }
@@ -167,16 +181,22 @@ void ChatInClassEngineImpl::updateChatInClassMsg(int key, const QString &msgID, 
 void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg, uint targetMainId,
                                                  uint targetSubId, qulonglong targetUid)
 {
+    if (isNullMessage(msg, lcInClass, __func__))
+        return;
     removeImageFiles(m_store.updateTargetMessage(*msg, targetMainId, targetSubId, targetUid));
 }
 
 void ChatInClassEngineImpl::updateChatInClassMsg(const ChatInClassMessagePtr &msg)
 {
+    if (isNullMessage(msg, lcInClass, __func__))
+        return;
     m_store.updateMessage(*msg);
 }
 
 void ChatInClassEngineImpl::updateChatInClassMsgOpInfo(const ChatInClassMessagePtr &msg)
 {
+    if (isNullMessage(msg, lcInClass, __func__))
+        return;
     m_store.updateOperatorInfo(*msg);
 }
 
@@ -213,18 +233,22 @@ int ChatInClassEngineImpl::getCurMsgIdInClass()
 
 int ChatInClassEngineImpl::imageDownload(const ChatInClassMessagePtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     return m_transfers.imageDownload(msgPtr);
 }
 
 bool ChatInClassEngineImpl::hasFileTransferTask(ChatInClassMessagePtr &msgPtr)
 {
-    return m_transfers.hasFileTransferTask(msgPtr);
+    return !isNullMessage(msgPtr, lcInClass, __func__) && m_transfers.hasFileTransferTask(msgPtr);
 }
 
 int ChatInClassEngineImpl::resendEmoteMsgInClass(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                                  const QVector<quint64> &slaveClassIdVec,
                                                  bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     return m_transfers.resendEmoteMsgInClass(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
@@ -233,6 +257,8 @@ int ChatInClassEngineImpl::resendCloudFile(const ChatInClassMessagePtr &msgPtr, 
                                            const QVector<quint64> &slaveClassIdVec,
                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     return m_transfers.resendCloudFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
@@ -241,6 +267,8 @@ int ChatInClassEngineImpl::resendLocalFile(const ChatInClassMessagePtr &msgPtr, 
                                            const QVector<quint64> &slaveClassIdVec,
                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return InClassResult::Refused;
     return m_transfers.resendLocalFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
@@ -263,6 +291,8 @@ void ChatInClassEngineImpl::updateIsGetAllMsgFlag(const ContactsInClassID &id, b
 
 void ChatInClassEngineImpl::removeImage(const ChatInClassMessagePtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     removeImageFiles({msgPtr});
 }
 
@@ -326,6 +356,8 @@ void ChatInClassEngineImpl::enabledMsgFilter(bool isEnabled, const ContactsInCla
 void ChatInClassEngineImpl::addSilenceTipMsg(const QList<ContactsInClassID> &classIds,
                                              const ChatInClassMessagePtr &msgPtr)
 {
+    if (isNullMessage(msgPtr, lcInClass, __func__))
+        return;
     m_store.addMessageToClasses(classIds, msgPtr);
 }
 

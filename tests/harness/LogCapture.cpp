@@ -9,12 +9,16 @@ namespace {
 std::mutex mutex;
 QStringList lines;
 QStringList warningsOfQt;
+int warnings = 0;
 
 void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const std::lock_guard lock(mutex);
     lines << text;
-    if (type != QtDebugMsg && type != QtInfoMsg && !QByteArray(context.category).startsWith("ixo."))
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    ++warnings;
+    if (!QByteArray(context.category).startsWith("ixo."))
         warningsOfQt << text;
 }
 
@@ -28,12 +32,19 @@ LogCapture::~LogCapture()
     const std::lock_guard lock(mutex);
     lines.clear();
     warningsOfQt.clear();
+    warnings = 0;
 }
 
 int LogCapture::count(const QString &text) const
 {
     const std::lock_guard lock(mutex);
     return int(std::ranges::count_if(lines, [&](const QString &line) { return line.contains(text); }));
+}
+
+int LogCapture::warningCount() const
+{
+    const std::lock_guard lock(mutex);
+    return warnings;
 }
 
 QStringList LogCapture::qtWarnings() const

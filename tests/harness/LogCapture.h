@@ -15,6 +15,8 @@ public:
     /// How many lines hold \a text.
     int count(const QString &text) const;
     bool contains(const QString &text) const { return count(text) > 0; }
+    /// How many lines were warnings or worse, of any category.
+    int warningCount() const;
 
     /// The warnings of Qt itself: a timer on the wrong thread, an unregistered type, and the like.
     QStringList qtWarnings() const;

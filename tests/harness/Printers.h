@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <ostream>
 
@@ -13,4 +14,9 @@ inline void PrintTo(const QString &text, std::ostream *out)
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '"' << bytes.left(256).toPercentEncoding(" {}[]:,\"/").toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *out)
+{
+    *out << (value.isValid() ? value.typeName() + (' ' + value.toString().toStdString()) : "nothing");
 }

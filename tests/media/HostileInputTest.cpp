@@ -216,7 +216,7 @@ TEST_F(HostileInput, NoMessageIsRefusedAndChangesNothing)
     EXPECT_EQ(engine->saveOldExam(none, 1), -1);
     EXPECT_EQ(engine->reSendLocalFile(none), -1);
     EXPECT_EQ(engine->reSendCloudHomework(none), -1);
-    EXPECT_EQ(engine->closeSendFileTask(none), 100);
+    EXPECT_EQ(engine->closeSendFileTask(none), -1);
     EXPECT_FALSE(engine->hasFileTransferTask(none));
     EXPECT_EQ(engine->makeShareExtra(none), "");
     engine->batchSaveAs(own.path(), {none});
