@@ -242,6 +242,23 @@ bool DataBaseEngine::updateChatMsgExtra(const ClusterID &id, quint64 localID, co
                          [&](ChatMsgFields &row) { row.extra = JsonText::with(row.extra, key, value); });
 }
 
+bool DataBaseEngine::updateChatMsgTransfer(const ChatMsgPtr &msg)
+{
+    const ChatMsgFields own = msg->fields();
+    bool isStored = false;
+    const bool written = write([&](Tables &tables) {
+        if (auto row = tables.messages.find(own)) {
+            row->extra = own.extra;
+            row->content = own.content;
+            row->sentStatus = own.sentStatus;
+            tables.messages.update(*row);
+            isStored = true;
+        }
+        tables.sessions.setPreviewStatus(own.clusterID, own.localID, own.sentStatus);
+    });
+    return written && isStored;
+}
+
 void DataBaseEngine::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
 {
     write([&](Tables &tables) {

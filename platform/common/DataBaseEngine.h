@@ -57,6 +57,9 @@ public:
     void updateAckedChatMsg(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
+    /// Stores the extra, the content and the sent status together, the status also for the session's
+    /// preview: a row is never left with only some of them. False when the message is not stored.
+    bool updateChatMsgTransfer(const ChatMsgPtr &msg);
     /// Stores the messages' contents.
     void updateChatMsgs(const std::vector<ChatMsgPtr> &msgs);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,

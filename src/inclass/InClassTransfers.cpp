@@ -36,6 +36,35 @@ bool isSameInClassMessage(const ChatInClassMessage &a, const ChatInClassMessage 
     return &a == &b || (a.id() != 0 && a.id() == b.id());
 }
 
+/// What the end of a task changes in its message itself. The steps that follow from it come later.
+void recordEnd(ChatInClassMessage &msg, FileTransferStatus status, const QJsonObject &jsonData)
+{
+    mergeTransferState(msg, status);
+    switch (status) {
+    case FileTransferStatus::UploadComplete:
+        msg.encodeToContent(ContentKey::ShareId,
+                            QString::number(jsonData.value(TransferKey::ImFileId).toVariant().toULongLong()));
+        break;
+    case FileTransferStatus::ShareComplete:
+        msg.encodeToContent(ContentKey::ShareUid, QString::number(msg.senderUid()));
+        msg.encodeToContent(ContentKey::ShareId,
+                            QString::number(jsonData.value(ContentKey::ShareId).toVariant().toULongLong()));
+        break;
+    case FileTransferStatus::UploadFailed:
+    case FileTransferStatus::ShareFailed:
+        msg.setSendStatus(InClassSendStatus::Failed);
+        break;
+    case FileTransferStatus::DownloadComplete:
+        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
+        break;
+    case FileTransferStatus::SaveComplete:
+        msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 InClassTransfers::InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard,
@@ -165,7 +194,11 @@ void InClassTransfers::onFileTransferUpdate(const QString &taskId, const QString
 void InClassTransfers::onFileTransferTaskFinish(const QString &taskId, FileTransferStatus status,
                                                 const QJsonObject &jsonData, int errorNo)
 {
-    const auto task = m_transferTasks.find(taskId);
+    // Under the map's lock, where a download's start writes its own state, so that neither loses its flag.
+    const auto task = m_transferTasks.change(taskId, [&](const ImageTransferMsgInfo &image) {
+        if (image.msgPtr)
+            recordEnd(*image.msgPtr, status, jsonData);
+    });
     if (!task)
         return;
     qCInfo(lcInClass) << "fileTransferTaskFinish taskId:" << taskId << "transferStatus:" << int(status)
@@ -175,54 +208,34 @@ void InClassTransfers::onFileTransferTaskFinish(const QString &taskId, FileTrans
         m_transferTasks.take(taskId);
         return;
     }
-    fileTransferTaskFinish(taskId, *task, status, jsonData);
+
+    switch (status) {
+    case FileTransferStatus::UploadComplete:
+        shareRegisteredFile(taskId, *task);
+        break;
+    case FileTransferStatus::ShareComplete:
+        qCInfo(lcInClass) << "ShareComplete share taskId " << taskId;
+        sendEmoteMsgInClass(*task);
+        break;
+    default:
+        break;
+    }
     // Only now, so that a message is never without a task between its registration and its share.
     m_transferTasks.take(taskId);
     Q_EMIT m_engine.updateTransferStatus(task->msgPtr, errorNo);
 }
 
-void InClassTransfers::fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
-                                              FileTransferStatus status, const QJsonObject &jsonData)
+void InClassTransfers::shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image)
 {
-    ChatInClassMessage &msg = *image.msgPtr;
-    mergeTransferState(msg, status);
-
-    switch (status) {
-    case FileTransferStatus::UploadComplete:
-        shareRegisteredFile(taskId, image, jsonData.value(TransferKey::ImFileId).toVariant().toULongLong());
-        break;
-    case FileTransferStatus::ShareComplete:
-        msg.encodeToContent(ContentKey::ShareUid, QString::number(msg.senderUid()));
-        msg.encodeToContent(ContentKey::ShareId,
-                            QString::number(jsonData.value(ContentKey::ShareId).toVariant().toULongLong()));
-        qCInfo(lcInClass) << "ShareComplete share taskId " << taskId;
-        sendEmoteMsgInClass(image);
-        break;
-    case FileTransferStatus::UploadFailed:
-    case FileTransferStatus::ShareFailed:
-        msg.setSendStatus(InClassSendStatus::Failed);
-        break;
-    case FileTransferStatus::DownloadComplete:
-        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
-        break;
-    case FileTransferStatus::SaveComplete:
-        msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
-        break;
-    default:
-        break;
-    }
-}
-
-void InClassTransfers::shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image,
-                                           quint64 fileId)
-{
-    image.msgPtr->encodeToContent(ContentKey::ShareId, QString::number(fileId));
     QString shareTaskId;
     const int result = startShare(image, shareTaskId);
     qCInfo(lcInClass) << "UploadComplete upload taskId:" << uploadTaskId << "shareId:" << shareTaskId;
     if (result != FileTransferManager::Ok) {
         qCWarning(lcInClass) << "share failed: " << result;
-        failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
+        // The upload's task is still there, and so is its lock.
+        m_transferTasks.change(uploadTaskId, [&](const ImageTransferMsgInfo &) {
+            failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
+        });
     }
 }
 

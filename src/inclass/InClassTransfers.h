@@ -37,10 +37,8 @@ public:
 private:
     void onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state, const QString &objectPath,
                             qint64 size);
-    void fileTransferTaskFinish(const QString &taskId, const ImageTransferMsgInfo &image,
-                                FileTransferStatus status, const QJsonObject &jsonData);
-
-    void shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image, quint64 fileId);
+    /// Shares the file that upload \a uploadTaskId has registered, as the content's "shareId" names it.
+    void shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image);
     /// Shares the file that the content's "shareId" names.
     int startShare(const ImageTransferMsgInfo &image, QString &shareTaskId);
     bool sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <optional>
 
 namespace IxoChatEngine {
 
@@ -34,17 +37,50 @@ QString makeUniqueFilePath(const QString &path, const std::function<bool(const Q
     }
 }
 
+namespace {
+
+constexpr quint64 secondsPerHour = 3600;
+constexpr quint64 secondsPerMinute = 60;
+/// A field of more digits than this is beyond 32 bits for sure.
+constexpr qsizetype maxPlainDigits = 20;
+
+bool isAsciiDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// The whole part of a field that is a plain non-negative number: ASCII digits, and when \a mayHaveFraction a
+/// point with more digits. Nothing for every other field (a sign, an exponent, a space, the empty field).
+std::optional<quint64> plainWholeNumber(const QString &field, bool mayHaveFraction)
+{
+    const qsizetype point = mayHaveFraction ? field.indexOf(u'.') : -1;
+    const QStringView whole = point < 0 ? QStringView(field) : QStringView(field).left(point);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(field).mid(point + 1);
+    if (whole.isEmpty() || !isAsciiDigits(whole) || !isAsciiDigits(fraction))
+        return std::nullopt;
+    if (whole.size() > maxPlainDigits)
+        return std::numeric_limits<quint64>::max();
+    return whole.toString().toULongLong();
+}
+
+} // namespace
+
 quint32 durationSeconds(const QString &duration)
 {
-    constexpr quint32 secondsPerHour = 3600;
-    constexpr quint32 secondsPerMinute = 60;
+    constexpr quint64 most = std::numeric_limits<quint32>::max();
     const QStringList fields = duration.split(u':');
-    quint32 seconds = fields.value(0).toUInt() * secondsPerHour;
-    if (fields.size() > 1)
-        seconds += fields.at(1).toUInt() * secondsPerMinute;
-    for (qsizetype i = 2; i < fields.size(); ++i)
-        seconds += quint32(fields.at(i).toDouble());
-    return seconds;
+    quint64 seconds = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const quint64 unit = i == 0 ? secondsPerHour : i == 1 ? secondsPerMinute : 1;
+        // Only the seconds may have a fraction, which is cut off.
+        const std::optional<quint64> value = plainWholeNumber(fields.at(i), i >= 2);
+        if (!value)
+            continue;
+        // A length that no unsigned 32 bits hold is unreadable.
+        if (*value > most || (seconds += *value * unit) > most)
+            return 0;
+    }
+    return quint32(seconds);
 }
 
 } // namespace IxoChatEngine

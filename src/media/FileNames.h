@@ -16,7 +16,9 @@ QString pathInFolder(const QString &folder, const QString &fileName);
 /// \a path, or when \a isTaken(path) the first free "dir/base(n).suffix". The base ends at the first dot.
 QString makeUniqueFilePath(const QString &path, const std::function<bool(const QString &)> &isTaken);
 
-/// Seconds from a text of colon-separated fields, of which the first always counts hours.
+/// Seconds from a text of colon-separated fields: hours, minutes, then seconds, whose fraction is cut off. A
+/// field that is not a plain non-negative number (digits, a point only in the seconds) counts 0; a length
+/// beyond 32 bits is unreadable, and 0.
 quint32 durationSeconds(const QString &duration);
 
 } // namespace IxoChatEngine

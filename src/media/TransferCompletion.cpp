@@ -17,6 +17,8 @@
 
 #include <QJsonArray>
 
+#include <optional>
+
 namespace IxoChatEngine {
 
 namespace {
@@ -48,6 +50,82 @@ QString withoutQuotes(QString name)
     if (name.endsWith(u'"'))
         name.chop(1);
     return name;
+}
+
+/// An image shared from the cloud disk, which the client sends once it has fetched the thumbnail.
+bool isCloudImage(const ChatMsg &msg)
+{
+    return msg.type() == ChatMsgType::Image && msg.decodeFromExtra(ExtraKey::IsCloudImage, false).toBool();
+}
+
+/// The author that a share's reply names for its file.
+std::optional<quint64> authorOf(const QJsonObject &share)
+{
+    const QJsonObject file = JsonText::parse(share.value(TransferKey::File).toString());
+    if (!file.contains(ContentKey::AuthorUid))
+        return std::nullopt;
+    return numberOf(file.value(ContentKey::AuthorUid));
+}
+
+/// Writes a share's ids into the content, and a cloud image's thumbnail into the extra.
+void recordShare(ChatMsg &msg, const QJsonObject &share)
+{
+    msg.encodeToContent(ContentKey::ShareUid, share.contains(ContentKey::ShareUid)
+                                                  ? textOf(share.value(ContentKey::ShareUid))
+                                                  : QString::number(msg.talkerUID()));
+
+    if (isTeachingContent(msg.type())) {
+        const QLatin1String resourceTypeKey =
+            msg.type() == ChatMsgType::Homework ? ContentKey::ResourceType : shareTypeKey;
+        msg.encodeToContent(ContentKey::ShareId, textOf(share.value(ContentKey::ShareId)));
+        msg.encodeToContent(ContentKey::ResourceId, textOf(share.value(ContentKey::ResourceId)));
+        msg.encodeToContent(ContentKey::ResourceType, share.value(resourceTypeKey).toVariant().toInt());
+    } else {
+        const quint64 shareId = numberOf(share.value(ContentKey::ShareId));
+        msg.encodeToContent(ContentKey::ShareId, QString::number(shareId));
+        if (shareId == 0)
+            qCInfo(lcMedia) << "ShareComplete, but shareId == 0" << msg.content();
+        if (const auto author = authorOf(share))
+            msg.encodeToContent(ContentKey::AuthorUid, *author);
+    }
+
+    if (isCloudImage(msg)) {
+        const QString thumbnail = decodeThumbnail(share);
+        msg.encodeToExtra(ExtraKey::Thumbnail, thumbnail);
+        if (thumbnail.isEmpty())
+            Transfers::markFailed(msg, FileTransferStatus::None);
+    }
+}
+
+/// What the end of a task changes in its message itself. The steps that follow from it come later.
+void recordEnd(ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonData)
+{
+    mergeTransferState(msg, status);
+    switch (status) {
+    case FileTransferStatus::UploadComplete: {
+        const quint64 fileId = numberOf(jsonData.value(TransferKey::ImFileId));
+        msg.encodeToContent(ContentKey::ShareId, QString::number(fileId));
+        if (fileId == 0)
+            qCInfo(lcMedia) << "UploadComplete, but shareId == 0" << msg.content();
+        break;
+    }
+    case FileTransferStatus::UploadFailed:
+    case FileTransferStatus::ShareFailed:
+        Transfers::markFailed(msg, FileTransferStatus::None);
+        break;
+    case FileTransferStatus::DownloadComplete:
+        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
+        break;
+    case FileTransferStatus::ShareComplete:
+        recordShare(msg, jsonData);
+        break;
+    case FileTransferStatus::SaveComplete:
+        msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
+        msg.encodeToExtra(ExtraKey::UserFileId, numberOf(jsonData.value(TransferKey::FileId)));
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -125,9 +203,12 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
                                                   const QJsonObject &jsonData, int /*networkError*/,
                                                   int errorNo)
 {
-    using namespace FileTransferStatusOp;
-
-    const auto task = m_transfers.files().find(taskId);
+    // Under the map's lock, where every start writes its own state, so that a download or save started
+    // meanwhile keeps its flag.
+    const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
+        if (msg)
+            recordEnd(*msg, status, jsonData);
+    });
     if (!task)
         return;
     const ChatMsgPtr &msg = *task;
@@ -137,31 +218,22 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         return;
     }
 
-    msg->encodeToExtra(ExtraKey::TransferState, mergeTransferStatus(transferStateOf(*msg), status));
     const bool hasFile = msg->type() == ChatMsgType::Image || msg->type() == ChatMsgType::File;
-    const auto batchTask = transferType(status) == FileTransferStatus::Download && hasFile
-                               ? m_batchSaveAs.takeTask(taskId)
-                               : std::nullopt;
+    const auto batchTask =
+        FileTransferStatusOp::transferType(status) == FileTransferStatus::Download && hasFile
+            ? m_batchSaveAs.takeTask(taskId)
+            : std::nullopt;
 
     switch (status) {
     case FileTransferStatus::UploadComplete:
-        shareUploadedFile(msg, jsonData);
-        break;
-    case FileTransferStatus::UploadFailed:
-    case FileTransferStatus::ShareFailed:
-        Transfers::markFailed(*msg, FileTransferStatus::None);
+        shareUploadedFile(taskId, msg, numberOf(jsonData.value(TransferKey::ImFileId)));
         break;
     case FileTransferStatus::DownloadComplete:
-        msg->encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
         if (batchTask)
             m_batchSaveAs.finishDownload(*batchTask, true);
         break;
     case FileTransferStatus::ShareComplete:
-        completeShare(msg, jsonData);
-        break;
-    case FileTransferStatus::SaveComplete:
-        msg->encodeToExtra(ExtraKey::IsSavedToCloud, true);
-        msg->encodeToExtra(ExtraKey::UserFileId, numberOf(jsonData.value(TransferKey::FileId)));
+        sendShared(msg, jsonData);
         break;
     default:
         break;
@@ -178,7 +250,20 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
 void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJsonObject &jsonData,
                                                 int networkError, int errorNo)
 {
-    const auto task = m_transfers.files().find(taskId);
+    const QJsonArray items = jsonData.value(TransferKey::Data).toArray();
+    const QJsonObject item = items.first().toObject();
+    const bool isShared = networkError == 0 && errorNo == successErrorNo && !items.isEmpty()
+                          && item.value(errnoKey).toInt() == successErrorNo;
+    const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
+        if (!msg)
+            return;
+        if (isShared) {
+            mergeTransferState(*msg, FileTransferStatus::ShareComplete);
+            recordShare(*msg, item);
+        } else {
+            Transfers::markFailed(*msg, FileTransferStatus::ShareFailed);
+        }
+    });
     if (!task)
         return;
     const ChatMsgPtr &msg = *task;
@@ -187,73 +272,40 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
         return;
     }
 
-    const QJsonArray items = jsonData.value(TransferKey::Data).toArray();
-    const QJsonObject item = items.first().toObject();
-    if (networkError != 0 || errorNo != successErrorNo || items.isEmpty()
-        || item.value(errnoKey).toInt() != successErrorNo) {
-        Transfers::markFailed(*msg, FileTransferStatus::ShareFailed);
-    } else {
-        mergeTransferState(*msg, FileTransferStatus::ShareComplete);
-        completeShare(msg, item);
-    }
-
+    if (isShared)
+        sendShared(msg, item);
     m_transfers.persist(msg);
     Q_EMIT m_engine.updateTransferStatus(msg, errorNo);
     m_transfers.files().take(taskId);
 }
 
-void TransferCompletion::shareUploadedFile(const ChatMsgPtr &msg, const QJsonObject &jsonData)
+void TransferCompletion::shareUploadedFile(const QString &uploadTaskId, const ChatMsgPtr &msg, quint64 fileId)
 {
-    const quint64 fileId = numberOf(jsonData.value(TransferKey::ImFileId));
-    msg->encodeToContent(ContentKey::ShareId, QString::number(fileId));
-    if (fileId == 0)
-        qCInfo(lcMedia) << "UploadComplete, but shareId == 0" << msg->content();
     if (m_transfers.share(msg, makeImFileShareUrl(), makeImFileShareQuery(fileId), "share failed: ")
-        != FileTransferManager::Ok)
-        Transfers::markFailed(*msg, FileTransferStatus::ShareFailed);
+        != FileTransferManager::Ok) {
+        // The upload's task is still there, and so is its lock.
+        m_transfers.files().change(uploadTaskId, [](const ChatMsgPtr &uploaded) {
+            Transfers::markFailed(*uploaded, FileTransferStatus::ShareFailed);
+        });
+    }
 }
 
-void TransferCompletion::completeShare(const ChatMsgPtr &msg, const QJsonObject &share)
+void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &share)
 {
-    const bool isCloudImage = msg->decodeFromExtra(ExtraKey::IsCloudImage, false).toBool();
-    msg->encodeToContent(ContentKey::ShareUid, share.contains(ContentKey::ShareUid)
-                                                   ? textOf(share.value(ContentKey::ShareUid))
-                                                   : QString::number(msg->talkerUID()));
-
-    if (isTeachingContent(msg->type())) {
-        const QLatin1String resourceTypeKey =
-            msg->type() == ChatMsgType::Homework ? ContentKey::ResourceType : shareTypeKey;
-        msg->encodeToContent(ContentKey::ShareId, textOf(share.value(ContentKey::ShareId)));
-        msg->encodeToContent(ContentKey::ResourceId, textOf(share.value(ContentKey::ResourceId)));
-        msg->encodeToContent(ContentKey::ResourceType, share.value(resourceTypeKey).toVariant().toInt());
-    } else {
-        const quint64 shareId = numberOf(share.value(ContentKey::ShareId));
-        msg->encodeToContent(ContentKey::ShareId, QString::number(shareId));
-        if (shareId == 0)
-            qCInfo(lcMedia) << "ShareComplete, but shareId == 0" << msg->content();
-        requestAuthorName(msg, share);
+    if (!isTeachingContent(msg->type())) {
+        if (const auto author = authorOf(share))
+            requestAuthorName(msg, *author);
     }
-
-    if (msg->type() == ChatMsgType::Image && isCloudImage) {
-        // The client fetches this thumbnail and then calls thumbnailDownloadComplete(), which sends.
-        const QString thumbnail = decodeThumbnail(share);
-        msg->encodeToExtra(ExtraKey::Thumbnail, thumbnail);
-        if (thumbnail.isEmpty())
-            Transfers::markFailed(*msg, FileTransferStatus::None);
+    // The client fetches a cloud image's thumbnail and then calls thumbnailDownloadComplete(), which sends.
+    if (isCloudImage(*msg))
         return;
-    }
     ChatMsgPtr sent = msg;
     if (m_engine.resendMsg(sent, true) == SendRoad::Refused)
         Transfers::markFailed(*msg, FileTransferStatus::None);
 }
 
-void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, const QJsonObject &share)
+void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, quint64 authorUid)
 {
-    const QJsonObject file = JsonText::parse(share.value(TransferKey::File).toString());
-    if (!file.contains(ContentKey::AuthorUid))
-        return;
-    const quint64 authorUid = numberOf(file.value(ContentKey::AuthorUid));
-    msg->encodeToContent(ContentKey::AuthorUid, authorUid);
     qCInfo(lcMedia) << "get cluster member nickname, cid" << msg->clusterID().id() << "uid:" << authorUid;
     ContactsEngine::instance()->requestClusterMemberInfo(
         msg->clusterID(), {authorUid}, m_guard.guarded([this, msg](const ContactsEngine::MemberNames &) {

@@ -40,10 +40,11 @@ public:
                                 int errorNo);
 
 private:
-    void shareUploadedFile(const ChatMsgPtr &msg, const QJsonObject &jsonData);
-    /// Writes the share's ids into the content, and sends the message, unless it is a cloud image.
-    void completeShare(const ChatMsgPtr &msg, const QJsonObject &share);
-    void requestAuthorName(const ChatMsgPtr &msg, const QJsonObject &share);
+    /// Shares the file that upload \a uploadTaskId has registered as \a fileId.
+    void shareUploadedFile(const QString &uploadTaskId, const ChatMsgPtr &msg, quint64 fileId);
+    /// Sends a message whose share is complete, unless it is a cloud image, and asks for its author's name.
+    void sendShared(const ChatMsgPtr &msg, const QJsonObject &share);
+    void requestAuthorName(const ChatMsgPtr &msg, quint64 authorUid);
 
     ChatEngine &m_engine;
     Transfers &m_transfers;

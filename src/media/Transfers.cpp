@@ -88,11 +88,9 @@ void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
 
 void Transfers::persist(const ChatMsgPtr &msg)
 {
-    if (!m_store.updateChatMsgExtra(msg))
+    // In one step, so that a process that dies leaves the message as it was before or after.
+    if (!m_store.updateChatMsgTransfer(msg))
         qCWarning(lcMedia) << "update message to database failed";
-    m_store.updateChatMsgContent(msg);
-    // Last, so that whoever sees the status sees the rest.
-    m_store.updateChatMsgSentStatus(msg);
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const

@@ -48,7 +48,7 @@ public:
     void fail(const ChatMsgPtr &msg, FileTransferStatus failedStep);
     /// The same without storing and reporting, for a handler that does both itself.
     static void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
-    /// Stores what the end of a task changed: the status, the extra and the content.
+    /// Stores what the end of a task changed, the status, the extra and the content, in one transaction.
     void persist(const ChatMsgPtr &msg);
 
     bool hasFileTransferTask(const ChatMsg &msg) const;

@@ -152,6 +152,11 @@ void DataStore::updateChatMsgContent(const ChatMsgPtr &msg)
     database().updateChatMsgs({msg});
 }
 
+bool DataStore::updateChatMsgTransfer(const ChatMsgPtr &msg)
+{
+    return database().updateChatMsgTransfer(msg);
+}
+
 SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)
 {
     database().updateUndoneChatMsg(msg);

@@ -45,6 +45,8 @@ public:
                               const QVariant &value);
     /// Stores the whole content of \a msg, which must be stored already.
     void updateChatMsgContent(const ChatMsgPtr &msg);
+    /// Stores the extra, the content and the sent status of \a msg in one step. False when it is not stored.
+    bool updateChatMsgTransfer(const ChatMsgPtr &msg);
 
     /// For a message that the caller has already recalled, hidden or shown again.
     SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);

@@ -37,6 +37,21 @@ public:
         return found == m_entries.cend() ? std::nullopt : std::optional<Entry>(*found);
     }
 
+    /// Runs `change(const Entry &)` on the task's entry under the write lock, so that what it reads and
+    /// writes can't interleave with what a start writes. Returns the entry, or nothing for an unknown task.
+    ///
+    /// \a change must not emit or use this map: what follows from it is done with the returned entry.
+    template <typename Change>
+    std::optional<Entry> change(const QString &taskId, Change &&change)
+    {
+        const QWriteLocker lock(&m_lock);
+        const auto found = m_entries.constFind(taskId);
+        if (found == m_entries.cend())
+            return std::nullopt;
+        change(*found);
+        return *found;
+    }
+
     /// The id of the first task whose entry \a matches.
     template <typename Predicate>
     std::optional<QString> findTaskId(Predicate &&matches) const

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -33,6 +34,19 @@ void drain(QObject *object)
     ixo_async::post(object, [reached] { *reached = true; });
     EXPECT_TRUE(waitUntil([&] { return reached->load(); }));
     QCoreApplication::processEvents();
+}
+
+void runTogether(const std::function<void()> &first, const std::function<void()> &second)
+{
+    std::latch ready(2);
+    std::thread other([&] {
+        ready.arrive_and_wait();
+        std::this_thread::sleep_for(100us);
+        second();
+    });
+    ready.arrive_and_wait();
+    first();
+    other.join();
 }
 
 } // namespace Testing

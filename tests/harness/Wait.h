@@ -13,4 +13,8 @@ namespace Testing {
 /// back. This is how a test shows that something did not happen, without sleeping.
 void drain(QObject *object);
 
+/// Runs \a first on this thread and \a second on another, which starts a moment after \a first, so that both
+/// are under way at once when \a first takes a while.
+void runTogether(const std::function<void()> &first, const std::function<void()> &second);
+
 } // namespace Testing

@@ -2,14 +2,20 @@
 #include "harness/LogCapture.h"
 #include "harness/Printers.h"
 #include "harness/SignalLog.h"
+#include "inclass/ChatInClassMessageStore.h"
+#include "inclass/InClassAckTracker.h"
+#include "inclass/InClassOutbox.h"
+#include "inclass/InClassTransfers.h"
 #include "platform/base/IxoTime.h"
 #include "platform/base/WebProxyError.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/serverproxy/InClassMessages.h"
+#include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileTransferStatus.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/chat/LiveClasses.h"
 #include "support/Intervals.h"
+#include "support/LifetimeGuard.h"
 
 #include <QFile>
 #include <QImage>
@@ -439,6 +445,49 @@ TEST_F(InClassEngine, ATransferTaskBelongsToItsOwnMessage)
     auto text = sendText("No file");
     ASSERT_TRUE(waitUntil([&] { return engine->hasFileTransferTask(image); }));
     EXPECT_FALSE(engine->hasFileTransferTask(text));
+}
+
+/// Both sides read the transfer state and write it back merged: neither may work on what the other has not
+/// written yet. The download starts once the share's end report has found its task.
+TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
+{
+    // Transfers of the test's own, whose end reports it hands over itself; the engine's ignore them.
+    IxoChatEngine::LifetimeGuard guard(engine);
+    IxoChatEngine::ChatInClassMessageStore store;
+    IxoChatEngine::InClassAckTracker acks(*engine, store);
+    IxoChatEngine::InClassOutbox outbox(acks);
+    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox);
+    sandbox.web().fail(Sandbox::WebPath::imShareFile);
+    // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.
+    const QString padding(1 << 18, u'x');
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const auto msg = std::make_shared<ChatInClassMessage>(
+            lesson, Sandbox::Sandbox::ownUid, "Ada", 0, 0, MessageType::Image,
+            R"({"fileId":"picture","shareId":"5"})", now(), InClassSendStatus::Sending, "{}");
+        msg->encodeToExtra("padding", padding);
+        SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
+        ASSERT_EQ(transfers.resendCloudFile({.msgPtr = msg}), 0);
+        // Not the end of an earlier round's download.
+        const auto shareEnd = [&] {
+            const auto all = reports.all();
+            const auto found = std::ranges::find_if(all, [](const auto &report) {
+                return std::get<1>(report) == FileTransferStatus::ShareFailed;
+            });
+            return found == all.end() ? std::nullopt : std::optional(*found);
+        };
+        ASSERT_TRUE(waitUntil([&] { return shareEnd().has_value(); }));
+        const auto end = *shareEnd();
+
+        runTogether(
+            [&] {
+                transfers.onFileTransferTaskFinish(std::get<0>(end), std::get<1>(end), std::get<2>(end),
+                                                   std::get<4>(end));
+            },
+            [&] { EXPECT_EQ(transfers.imageDownload(msg), 0); });
+        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::ShareFailed));
+        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::DownloadInProgress));
+    }
 }
 
 TEST_F(InClassEngine, ListsACoursesClassesAndTranslates)

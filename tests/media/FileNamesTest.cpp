@@ -38,10 +38,39 @@ TEST(FileNames, AUniquePathCountsUpBeforeTheFirstDot)
     EXPECT_EQ(makeUniqueFilePath("/s/notes", isTaken), "/s/notes(1).");
 }
 
-TEST(FileNames, DurationsCountTheirFirstFieldAsHours)
+TEST(FileNames, DurationsCountTheirFirstFieldAsHoursAndOnlyPlainNumbers)
 {
     const std::vector<std::pair<QString, quint32>> cases{
-        {"1:02:03", 3723}, {"05:30", 19800}, {"0:00:07.9", 7}, {"", 0}, {"x:2", 120}, {"0:0:1:1", 2},
+        {"1:02:03", 3723},
+        {"05:30", 19800},
+        {"0:00:07.9", 7},
+        {"", 0},
+        {"x:2", 120},
+        {"0:0:1:1", 2},
+        {"0:0:1.5", 1},
+        {"0:0:7.", 7},
+        {"::5", 5},
+        {"1193046:28:15", 4294967295U},
+        // Not a plain non-negative number: the field counts 0.
+        {"0:0:-5", 0},
+        {"1:0:-5", 3600},
+        {"0:0:1e12", 0},
+        {"0:0:inf", 0},
+        {"0:0:0x10", 0},
+        {"0:0:+5", 0},
+        {"0:0: 5", 0},
+        {"0:1.5:0", 0},
+        {"1.5", 0},
+        {"0:0:.5", 0},
+        {"0:0:1.2.3", 0},
+        {"-1:2", 120},
+        {"0:0:\u0665", 0},
+        // Beyond 32 bits: unreadable.
+        {"1193046:28:16", 0},
+        {"0:0:4294967296", 0},
+        {"0:71582789:0", 0},
+        {"99999999999999999999999:0", 0},
+        {"0:0:4294967295:1", 0},
     };
     for (const auto &[text, seconds] : cases)
         EXPECT_EQ(durationSeconds(text), seconds) << text.toStdString();
