@@ -98,17 +98,14 @@ void ChatInClassEngineImpl::hideShowChatInClassMsg(const ContactsInClassID &id,
 
 int ChatInClassEngineImpl::resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr)
 {
-    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat);
-    Q_EMIT resendMessageInClass(msgPtr->id());
-    return InClassResult::Done;
+    return m_sender.resend(msgPtr);
 }
 
 int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
                                                          QVector<quint64> &vecSlaveClassID,
                                                          uchar sendToMaster)
 {
-    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat, {sendToMaster, vecSlaveClassID});
-    return InClassResult::Done;
+    return m_sender.resendInDoubleTeacherClass(msgPtr, {sendToMaster, vecSlaveClassID});
 }
 
 void ChatInClassEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
@@ -225,15 +222,14 @@ int ChatInClassEngineImpl::resendEmoteMsgInClass(const ChatInClassMessagePtr &ms
                                                  const QVector<quint64> &slaveClassIdVec,
                                                  bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
-    return m_transfers.resendEmoteMsgInClass(
-        {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
+    return m_sender.resendEmote({isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 
 int ChatInClassEngineImpl::resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                            const QVector<quint64> &slaveClassIdVec,
                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
-    return m_transfers.resendCloudFile(
+    return m_sender.resendCloudFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 
@@ -241,7 +237,7 @@ int ChatInClassEngineImpl::resendLocalFile(const ChatInClassMessagePtr &msgPtr, 
                                            const QVector<quint64> &slaveClassIdVec,
                                            bool isInDoubleTeacherClass, bool isLocalClassroom)
 {
-    return m_transfers.resendLocalFile(
+    return m_sender.resendLocalFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 
