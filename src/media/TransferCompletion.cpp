@@ -240,6 +240,8 @@ void TransferCompletion::completeShare(const ChatMsgPtr &msg, const QJsonObject 
         msg->encodeToExtra(ExtraKey::Thumbnail, thumbnail);
         if (thumbnail.isEmpty())
             Transfers::markFailed(*msg, FileTransferStatus::None);
+        else
+            m_transfers.thumbnails().await(msg);
         return;
     }
     ChatMsgPtr sent = msg;
