@@ -75,7 +75,10 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
         for (size_t i = 0; i < created.size(); ++i)
             start();
         // Only once the message waits for what comes next, and before a failure is told.
-        m_creatingChat.with([&](std::multiset<quint64> &ids) { ids.erase(ids.find(localId)); });
+        m_creatingChat.with([&](std::multiset<quint64> &ids) {
+            if (const auto creating = ids.find(localId); creating != ids.end())
+                ids.erase(creating);
+        });
         if (!created.empty())
             return;
         if (fail)
