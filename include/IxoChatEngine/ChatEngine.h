@@ -111,7 +111,7 @@ public Q_SLOTS:
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;
-    /// Sends a failed rich-text message again.
+    /// Sends a failed rich-text message again; does nothing while the message is still on its way.
     virtual void reSendRichTextChatMsg(ChatMsgPtr &msgPtr) = 0;
     /// Asks the server to pin a notice.
     virtual void operateNoticeOnTop(const ChatMsgPtr &msgPtr) = 0;
@@ -136,11 +136,12 @@ public Q_SLOTS:
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
     /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
-    /// failed. Sends nothing. Returns -1 for a null message or a cluster the contacts engine doesn't know,
-    /// else 0.
+    /// failed. Sends nothing. Returns -1 for a null message, a cluster the contacts engine doesn't know, or
+    /// while the message is still on its way, else 0.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
-    /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it.
+    /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it; without
+    /// that call the message fails after 30 s.
     virtual int sendCloudImage(const ClusterID &id, qulonglong fileId, qulonglong schoolId,
                                qulonglong orgDiskId) = 0;
     /// Passes an image message on to each of \a targets, as a message of its own, on a thread of the
@@ -155,13 +156,13 @@ public Q_SLOTS:
     virtual void shareCloudFile(ChatMsgType type, const ClusterID &id, uint time, const QString &strContent,
                                 const QString &strExtra, const QString &coverImgPath) = 0;
     /// Tells the engine how the download of a shared cloud image's thumbnail ended: the image is sent, or it
-    /// fails. Answered by updateTransferStatus().
+    /// fails. Answered by updateTransferStatus(). Returns -1, and does nothing, when the image waits no more.
     virtual int thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess) = 0;
     /// The thumbnail that a cloud-disk answer names.
     virtual QString decodeThumbnail(const QJsonObject &jsonData) = 0;
     /// Writes \a image as a thumbnail. True when the file was written.
     virtual bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality = -1) = 0;
-    /// Sends a failed message again, in the way that its type needs.
+    /// Sends a failed message again, in the way that its type needs. Returns -1 while it is still on its way.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.
@@ -178,9 +179,9 @@ public Q_SLOTS:
                                       const QString &fileName, qulonglong fileSize, uint transitionState,
                                       const QString &previewImg, const QString &duration, qulonglong schoolId,
                                       qulonglong orgDiskId, bool isWeike = false) = 0;
-    /// Sends a failed local file again.
+    /// Sends a failed local file again; -1 while it is still on its way.
     virtual int reSendLocalFile(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed cloud file again.
+    /// Sends a failed cloud file again; -1 while it is still on its way.
     virtual int reSendCloudFile(ChatMsgPtr &msgPtr) = 0;
     /// Cancels the message's transfer. Returns 100 when it has none, -1 for a null message.
     virtual int closeSendFileTask(ChatMsgPtr &msgPtr) = 0;
@@ -208,11 +209,11 @@ public Q_SLOTS:
     virtual int saveExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
     /// saveExam() for an exam of the older kind.
     virtual int saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
-    /// Sends failed homework again.
+    /// Sends failed homework again; -1 while it is still on its way.
     virtual int reSendCloudHomework(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed exam again.
+    /// Sends a failed exam again; -1 while it is still on its way.
     virtual int reSendCloudExam(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed test paper again.
+    /// Sends a failed test paper again; -1 while it is still on its way.
     virtual int reSendCloudTestPaper(ChatMsgPtr &msgPtr) = 0;
 
     // History and message operations

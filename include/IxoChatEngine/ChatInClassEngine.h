@@ -85,11 +85,10 @@ public Q_SLOTS:
     virtual void hideShowChatInClassMsg(const ContactsInClassID &id, const ChatInClassMessagePtr &msgPtr,
                                         uchar hidingFlags = 1) = 0;
 
-    /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 for a
-    /// null message.
+    /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 and
+    /// does nothing for a null message or while the message is still on its way, as every resend does.
     virtual int resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr) = 0;
-    /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0, or -1
-    /// for a null message.
+    /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0 or -1.
     virtual int resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
                                               QVector<quint64> &vecSlaveClassID, uchar sendToMaster = 1) = 0;
 
@@ -149,17 +148,18 @@ public Q_SLOTS:
     virtual int imageDownload(const ChatInClassMessagePtr &msgPtr) = 0;
     /// Whether the message's file is being registered, shared or downloaded.
     virtual bool hasFileTransferTask(ChatInClassMessagePtr &msgPtr) = 0;
-    /// Sends an image again that is shared already. Returns 0, or -1 for a null message or when its
-    /// thumbnail can't be read.
+    /// Sends an image again that is shared already. Returns 0, or -1 for a null message, when its thumbnail
+    /// can't be read or while the message is still on its way.
     virtual int resendEmoteMsgInClass(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                       const QVector<quint64> &slaveClassIdVec,
                                       bool isInDoubleTeacherClass = false, bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the share. Returns 0, -1 for a null message, or the web proxy's refusal.
+    /// Takes up an image's send at the share. Returns 0, the web proxy's refusal, or -1 for a null message or
+    /// while the message is still on its way.
     virtual int resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the upload. Returns 1, or -1 for a null message or when its file can't be
-    /// read.
+    /// Takes up an image's send at the upload. Returns 1, or -1 for a null message, when its file can't be
+    /// read or while the message is still on its way.
     virtual int resendLocalFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;

@@ -110,9 +110,7 @@ int ChatInClassEngineImpl::resendChatInClassMsg(const ChatInClassMessagePtr &msg
 {
     if (isNullMessage(msgPtr, lcInClass, __func__))
         return InClassResult::Refused;
-    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat);
-    Q_EMIT resendMessageInClass(msgPtr->id());
-    return InClassResult::Done;
+    return m_sender.resend(msgPtr);
 }
 
 int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
@@ -121,8 +119,7 @@ int ChatInClassEngineImpl::resendMsgInDoubleTeacherClass(const ChatInClassMessag
 {
     if (isNullMessage(msgPtr, lcInClass, __func__))
         return InClassResult::Refused;
-    m_outbox.send(msgPtr, InClassOutbox::Attempt::Repeat, {sendToMaster, vecSlaveClassID});
-    return InClassResult::Done;
+    return m_sender.resendInDoubleTeacherClass(msgPtr, {sendToMaster, vecSlaveClassID});
 }
 
 void ChatInClassEngineImpl::translateMessageInClass(qulonglong id, const QString &text, const QString &from,
@@ -249,8 +246,7 @@ int ChatInClassEngineImpl::resendEmoteMsgInClass(const ChatInClassMessagePtr &ms
 {
     if (isNullMessage(msgPtr, lcInClass, __func__))
         return InClassResult::Refused;
-    return m_transfers.resendEmoteMsgInClass(
-        {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
+    return m_sender.resendEmote({isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 
 int ChatInClassEngineImpl::resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
@@ -259,7 +255,7 @@ int ChatInClassEngineImpl::resendCloudFile(const ChatInClassMessagePtr &msgPtr, 
 {
     if (isNullMessage(msgPtr, lcInClass, __func__))
         return InClassResult::Refused;
-    return m_transfers.resendCloudFile(
+    return m_sender.resendCloudFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 
@@ -269,7 +265,7 @@ int ChatInClassEngineImpl::resendLocalFile(const ChatInClassMessagePtr &msgPtr, 
 {
     if (isNullMessage(msgPtr, lcInClass, __func__))
         return InClassResult::Refused;
-    return m_transfers.resendLocalFile(
+    return m_sender.resendLocalFile(
         {isLocalClassroom, isInDoubleTeacherClass, flags, slaveClassIdVec, msgPtr});
 }
 

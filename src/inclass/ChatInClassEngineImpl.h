@@ -147,7 +147,7 @@ private:
     InClassAckTracker m_acks{*this, m_store};
     InClassOutbox m_outbox{m_acks};
     InClassTransfers m_transfers{*this, m_guard, m_outbox};
-    InClassSender m_sender{*this, m_store, m_feed, m_outbox, m_transfers, m_slaveClasses};
+    InClassSender m_sender{*this, m_store, m_feed, m_outbox, m_transfers, m_acks, m_slaveClasses};
     InClassPager m_pager{*this, m_store, m_filter};
     InClassReceiver m_receiver{*this, m_store, m_feed, m_pager, m_filter};
     InClassCourseClasses m_courseClasses{*this};

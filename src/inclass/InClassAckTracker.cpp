@@ -32,6 +32,15 @@ void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint
     });
 }
 
+bool InClassAckTracker::isWaiting(quint64 localId) const
+{
+    return m_waitList.with([&](const std::vector<Entry> &entries) {
+        return std::ranges::any_of(entries, [&](const Entry &entry) {
+            return entry.operation == Operation::Send && entry.tag == localId;
+        });
+    });
+}
+
 void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
 {
     const Entry command{operation, target->mainId(), target};

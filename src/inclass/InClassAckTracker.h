@@ -30,6 +30,8 @@ public:
 
     /// The time-out counts from \a startMSecs. A message that is waiting already only gets the new start.
     void addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs);
+    /// Whether a send of the message with this local id awaits its acknowledgement.
+    bool isWaiting(quint64 localId) const;
     /// A recall, hiding or recovery of \a target; these have no time-out.
     void addCommand(Operation operation, const ChatInClassMessagePtr &target);
 

@@ -2,6 +2,7 @@
 
 #include "IxoChatEngine/ChatInClassEngine.h"
 #include "inclass/ChatInClassMessageStore.h"
+#include "inclass/InClassAckTracker.h"
 #include "inclass/InClassFeed.h"
 #include "inclass/InClassFilter.h"
 #include "inclass/InClassOutbox.h"
@@ -88,12 +89,13 @@ ImageTransferMsgInfo transferInfoOf(const Envelope &envelope, const QVector<quin
 
 InClassSender::InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
                              InClassOutbox &outbox, InClassTransfers &transfers,
-                             const SlaveClassRequestMap &slaveClasses)
+                             const InClassAckTracker &acks, const SlaveClassRequestMap &slaveClasses)
     : m_engine(engine),
       m_store(store),
       m_feed(feed),
       m_outbox(outbox),
       m_transfers(transfers),
+      m_acks(acks),
       m_slaveClasses(slaveClasses)
 {
 }
@@ -188,6 +190,52 @@ int InClassSender::sendCloudImage(const Envelope &envelope, const QUrl &url, qui
         slaveClassIds.removeOne(combinedListId.id());
     trackImage();
     return InClassResult::Done;
+}
+
+int InClassSender::resend(const ChatInClassMessagePtr &msg)
+{
+    return unlessUnderWay(*msg, [&] {
+        m_outbox.send(msg, InClassOutbox::Attempt::Repeat);
+        Q_EMIT m_engine.resendMessageInClass(msg->id());
+        return InClassResult::Done;
+    });
+}
+
+int InClassSender::resendInDoubleTeacherClass(const ChatInClassMessagePtr &msg,
+                                              const InClassAudience &audience)
+{
+    return unlessUnderWay(*msg, [&] {
+        m_outbox.send(msg, InClassOutbox::Attempt::Repeat, audience);
+        return InClassResult::Done;
+    });
+}
+
+int InClassSender::resendEmote(const ImageTransferMsgInfo &image)
+{
+    return unlessUnderWay(*image.msgPtr, [&] { return m_transfers.resendEmoteMsgInClass(image); });
+}
+
+int InClassSender::resendCloudFile(const ImageTransferMsgInfo &image)
+{
+    return unlessUnderWay(*image.msgPtr, [&] { return m_transfers.resendCloudFile(image); });
+}
+
+int InClassSender::resendLocalFile(const ImageTransferMsgInfo &image)
+{
+    return unlessUnderWay(*image.msgPtr, [&] { return m_transfers.resendLocalFile(image); });
+}
+
+template <typename Resend>
+int InClassSender::unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend)
+{
+    // A second request under the same local id would leave two answers for one wait. The claim keeps two
+    // callers from passing at once; the steps are asked in the order in which a message passes them.
+    const ClaimSet::Claim claim = m_resending.claim(msg.id());
+    if (!claim || m_transfers.isSending(msg.id()) || m_acks.isWaiting(msg.id())) {
+        qCInfo(lcInClass) << "resend refused, the message is still on its way:" << msg.id();
+        return InClassResult::Refused;
+    }
+    return resend();
 }
 
 void InClassSender::storeForShownClasses(const ChatInClassMessagePtr &msg)

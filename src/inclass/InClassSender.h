@@ -1,18 +1,20 @@
 #pragma once
 
 #include "inclass/InClassTypes.h"
+#include "support/ClaimSet.h"
 
 class QUrl;
 
 namespace IxoChatEngine {
 
 class ChatInClassMessageStore;
+class InClassAckTracker;
 class InClassFeed;
 class InClassOutbox;
 class InClassTransfers;
 class SlaveClassRequestMap;
 
-/// Builds the user's new messages, stores and shows them, and sets them on their way.
+/// Builds the user's new messages, stores and shows them, and sets them on their way, also again.
 class InClassSender
 {
 public:
@@ -27,7 +29,7 @@ public:
     };
 
     InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
-                  InClassOutbox &outbox, InClassTransfers &transfers,
+                  InClassOutbox &outbox, InClassTransfers &transfers, const InClassAckTracker &acks,
                   const SlaveClassRequestMap &slaveClasses);
 
     int sendText(const Envelope &envelope, quint32 time, const QString &text);
@@ -37,7 +39,21 @@ public:
     int sendCloudImage(const Envelope &envelope, const QUrl &url, quint64 shareId, quint64 shareUid,
                        QVector<quint64> &slaveClassIds);
 
+    // The resends. Each is refused, and changes nothing, while the message is still on its way: while a
+    // resend of it runs, its file is being moved, or it awaits its acknowledgement.
+
+    /// Also emits resendMessageInClass().
+    int resend(const ChatInClassMessagePtr &msg);
+    int resendInDoubleTeacherClass(const ChatInClassMessagePtr &msg, const InClassAudience &audience);
+    int resendEmote(const ImageTransferMsgInfo &image);
+    int resendCloudFile(const ImageTransferMsgInfo &image);
+    int resendLocalFile(const ImageTransferMsgInfo &image);
+
 private:
+    /// The result of \a resend, or Refused while \a msg is still on its way.
+    template <typename Resend>
+    int unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend);
+
     /// Stores \a msg under its class, and a copy under every other class that is shown.
     void storeForShownClasses(const ChatInClassMessagePtr &msg);
     void storeForRequestedClasses(const ChatInClassMessage &msg, const QVector<quint64> &slaveClassIds);
@@ -48,7 +64,9 @@ private:
     InClassFeed &m_feed;
     InClassOutbox &m_outbox;
     InClassTransfers &m_transfers;
+    const InClassAckTracker &m_acks;
     const SlaveClassRequestMap &m_slaveClasses;
+    ClaimSet m_resending;
 };
 
 } // namespace IxoChatEngine

@@ -80,8 +80,16 @@ int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &p
     const auto onUploaded =
         m_guard.posted([this, image](const QString &, UploadState state, const QString &objectPath,
                                      qint64 size) { onChatFileUploaded(image, state, objectPath, size); });
-    QString taskId;
-    if (FileUploadManager::instance()->requestUploadChatFile(path, onUploaded, taskId, inClassUploadPrefix()))
+    // Entered under the lock that the report takes too, so that even the fastest one finds the entry.
+    const bool started = m_uploading.with([&](std::multiset<quint64> &uploading) {
+        QString taskId;
+        if (!FileUploadManager::instance()->requestUploadChatFile(path, onUploaded, taskId,
+                                                                  inClassUploadPrefix()))
+            return false;
+        uploading.insert(image.msgPtr->id());
+        return true;
+    });
+    if (started)
         return InClassResult::UploadStarted;
 
     qCWarning(lcInClass) << "read image file failed:" << path;
@@ -147,11 +155,32 @@ bool InClassTransfers::hasFileTransferTask(const ChatInClassMessagePtr &msg) con
     return m_transferTasks.findTaskId(isOfMessage).has_value();
 }
 
+bool InClassTransfers::isSending(quint64 localId) const
+{
+    // A resend leaves the send status as it was, so every task of the message counts.
+    const auto sending = [&](const ImageTransferMsgInfo &task) {
+        return task.msgPtr && task.msgPtr->id() == localId;
+    };
+    // In the order in which a message passes them, so that one that moves on is not missed.
+    return m_uploading.with([&](const std::multiset<quint64> &uploading) {
+        return uploading.contains(localId);
+    }) || m_transferTasks.findTaskId(sending).has_value();
+}
+
 void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state,
                                           const QString &objectPath, qint64 size)
 {
-    if (objectPath.isEmpty() && state == UploadState::Aborted)
+    // Once the next task holds the message.
+    const auto leaveUpload = [&] {
+        m_uploading.with([&](std::multiset<quint64> &uploading) {
+            if (const auto upload = uploading.find(image.msgPtr->id()); upload != uploading.end())
+                uploading.erase(upload);
+        });
+    };
+    if (objectPath.isEmpty() && state == UploadState::Aborted) {
+        leaveUpload();
         return;
+    }
 
     FileTransferManager *manager = FileTransferManager::instance();
     if (!objectPath.isEmpty() && state != UploadState::Failed) {
@@ -159,8 +188,10 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
         const auto registerObject = [&](QString &taskId) {
             return manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
         };
-        if (m_transferTasks.start(image, registerObject) == FileTransferManager::Ok)
+        if (m_transferTasks.start(image, registerObject) == FileTransferManager::Ok) {
+            leaveUpload();
             return;
+        }
     }
 
     // The failure takes the road of every other end report, as a task of its own.
@@ -169,6 +200,7 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
         taskId = failedTaskId;
         return FileTransferManager::Ok;
     });
+    leaveUpload();
     Q_EMIT manager->updateStatus(failedTaskId, FileTransferStatus::UploadFailed, {}, 0, ownReportErrorNo);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "inclass/InClassOutbox.h"
+#include "platform/base/Locked.h"
 #include "transfer/TaskMap.h"
+
+#include <set>
 
 class QJsonObject;
 enum class UploadState;
@@ -23,6 +26,8 @@ public:
     int resendEmoteMsgInClass(const ImageTransferMsgInfo &image);
     int imageDownload(const ChatInClassMessagePtr &msg);
     bool hasFileTransferTask(const ChatInClassMessagePtr &msg) const;
+    /// Whether the message with this local id has an upload or another task running.
+    bool isSending(quint64 localId) const;
     /// The first send of an image whose share has completed. -1, and the message has failed, when its
     /// thumbnail can't be read.
     int sendEmoteMsgInClass(const ImageTransferMsgInfo &image);
@@ -47,6 +52,8 @@ private:
     const LifetimeGuard &m_guard;
     InClassOutbox &m_outbox;
     TaskMap<ImageTransferMsgInfo> m_transferTasks;
+    /// The local ids of the messages whose object-storage upload runs.
+    IxoBase::Locked<std::multiset<quint64>> m_uploading;
 };
 
 } // namespace IxoChatEngine

@@ -81,6 +81,8 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
 {
+    if (m_road.isUnderWay(msg->localID()))
+        return SendRoad::Refused;
     const ClusterCheck check = checkCluster(msg->clusterID());
     if (check.isUnknown())
         return SendRoad::Refused;
@@ -113,15 +115,17 @@ int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 sch
 
 int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess)
 {
-    if (isSuccess) {
-        ChatMsgPtr sent = msg;
+    // Only the first report of an image that still waits counts, and it acts on the waiting message.
+    const bool waited = m_transfers.thumbnails().settle(msg->localID(), [&](const ChatMsgPtr &waiting) {
+        if (!isSuccess) {
+            m_transfers.fail(waiting, FileTransferStatus::None);
+            return;
+        }
+        ChatMsgPtr sent = waiting;
         m_engine.resendMsg(sent, true);
-    } else {
-        msg->setSentStatus(SentStatus::Failed);
-        m_store.updateChatMsgSentStatus(msg);
-    }
-    Q_EMIT m_engine.updateTransferStatus(msg, Transfers::ownErrorNo);
-    return SendRoad::Accepted;
+        Q_EMIT m_engine.updateTransferStatus(waiting, Transfers::ownErrorNo);
+    });
+    return waited ? SendRoad::Accepted : SendRoad::Refused;
 }
 
 int ImageSender::sendWithThumbnail(const ChatMsgPtr &msg, bool failWhenMissing)

@@ -29,10 +29,11 @@ public:
 
     int sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMsgId);
     int sendImage(const ClusterID &id, const QUrl &url, quint64 fileId, quint64 shareUId, quint64 quoteMsgId);
-    /// Moves a failed image to the bottom of its chat, without sending it.
+    /// Moves a failed image to the bottom of its chat, without sending it; refused while it is on its way.
     int reSendSharedImage(const ChatMsgPtr &msg);
     int sendCloudImage(const ClusterID &id, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
     /// The client's download of a shared cloud image's thumbnail has ended; the image is sent after success.
+    /// Refused for an image that waits no more.
     int thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess);
 
     /// Sends an image message whose thumbnail is in place. Refused without one, and then failed if

@@ -17,6 +17,7 @@ Media::Media(ChatEngine &engine, QObject *context, DataStore &store, Outgoing &o
       files(engine, outgoing.publisher, outgoing.road, outgoing.outbox, transfers, uploads, covers),
       teaching(outgoing.publisher, outgoing.road, transfers)
 {
+    outgoing.road.setEarlierSteps([this](quint64 localId) { return transfers.isSending(localId); });
 }
 
 } // namespace IxoChatEngine

@@ -297,8 +297,12 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
             requestAuthorName(msg, *author);
     }
     // The client fetches a cloud image's thumbnail and then calls thumbnailDownloadComplete(), which sends.
-    if (isCloudImage(*msg))
+    // The shared thumbnail was recorded with the share's end; without one the image has failed already.
+    if (isCloudImage(*msg)) {
+        if (!msg->decodeFromExtra(ExtraKey::Thumbnail).toString().isEmpty())
+            m_transfers.thumbnails().await(msg);
         return;
+    }
     ChatMsgPtr sent = msg;
     if (m_engine.resendMsg(sent, true) == SendRoad::Refused)
         Transfers::markFailed(*msg, FileTransferStatus::None);

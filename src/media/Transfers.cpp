@@ -32,7 +32,12 @@ int transferStateOf(const ChatMsg &msg)
     return msg.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
 }
 
-Transfers::Transfers(ChatEngine &engine, DataStore &store) : m_engine(engine), m_store(store) {}
+Transfers::Transfers(ChatEngine &engine, DataStore &store)
+    : m_engine(engine),
+      m_store(store),
+      m_thumbnails(&engine, [this](const ChatMsgPtr &msg) { fail(msg, FileTransferStatus::None); })
+{
+}
 
 int Transfers::share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery &query, const char *refusal,
                      FileTransferStatus inProgress)
@@ -91,6 +96,16 @@ void Transfers::persist(const ChatMsgPtr &msg)
     // In one step, so that a process that dies leaves the message as it was before or after.
     if (!m_store.updateChatMsgTransfer(msg))
         qCWarning(lcMedia) << "update message to database failed";
+}
+
+bool Transfers::isSending(quint64 localId) const
+{
+    // A task's message that has failed is on its way out of the map.
+    const auto sending = [&](const ChatMsgPtr &task) {
+        return task && task->localID() == localId && task->sentStatus() == SentStatus::Sending;
+    };
+    // In the order in which a message passes them, so that one that moves on is not missed.
+    return m_uploads.findTaskId(sending) || m_files.findTaskId(sending) || m_thumbnails.isWaiting(localId);
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/ThumbnailWaits.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/webproxy/FileTransferStatus.h"
 #include "support/Namespaces.h"
@@ -32,6 +33,12 @@ public:
     TaskMap<ChatMsgPtr> &files() { return m_files; }
     /// Object-storage uploads.
     TaskMap<ChatMsgPtr> &uploads() { return m_uploads; }
+    /// Shared cloud images that wait for their thumbnail. Each that is given up fails through fail().
+    ThumbnailWaits &thumbnails() { return m_thumbnails; }
+
+    /// Whether the message with this local id is still sending through an upload, a share or the fetch of
+    /// its thumbnail.
+    bool isSending(quint64 localId) const;
 
     /// Shares a cloud-disk file into the chat. \a inProgress, unless None, is merged into the state before
     /// the task can end. Returns the web proxy's result, which is logged after \a refusal when not 0.
@@ -61,6 +68,7 @@ private:
     DataStore &m_store;
     TaskMap<ChatMsgPtr> m_files;
     TaskMap<ChatMsgPtr> m_uploads;
+    ThumbnailWaits m_thumbnails;
 };
 
 /// \a msg's transfer state with \a status merged in.

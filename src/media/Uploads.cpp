@@ -46,8 +46,9 @@ int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
 void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, UploadState state,
                          const QString &objectPath, qint64 fileSize, bool resend)
 {
-    m_transfers.uploads().take(uploadTaskId);
     FileTransferManager *manager = FileTransferManager::instance();
+    // The upload's task leaves once the next one holds the message, and before a failure is told.
+    const auto leaveUpload = [&] { m_transfers.uploads().take(uploadTaskId); };
 
     QString reportedTaskId;
     if (!objectPath.isEmpty()) {
@@ -59,6 +60,7 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
             reportedTaskId = taskId;
             return started;
         });
+        leaveUpload();
         if (result != FileTransferManager::Ok) {
             qCInfo(lcMedia) << "upload failed: " << result;
             m_transfers.fail(msg, FileTransferStatus::UploadFailed);
@@ -77,6 +79,7 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
             });
             qCInfo(lcMedia) << "FileUpload, taskId:" << reportedTaskId;
         }
+        leaveUpload();
         // A resend tells the client once more that it is under way, whatever the end.
         if (resend) {
             msg->setSentStatus(SentStatus::Sending);

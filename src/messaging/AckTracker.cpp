@@ -35,6 +35,11 @@ void AckTracker::pushToWait(const ChatMsgPtr &msg)
     m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getMSecsSinceEpoch()));
 }
 
+bool AckTracker::isWaiting(quint64 localId) const
+{
+    return m_sendWaitList.contains(localId);
+}
+
 void AckTracker::onChatRecvAck(const GroupChatRecvAckResponse &ack)
 {
     if (ack.GetChatRspCode() == ResponseCode::Success)

@@ -24,6 +24,8 @@ public:
 
     /// Any thread, before the request leaves.
     void pushToWait(const ChatMsgPtr &msg);
+    /// Whether a request with this local id has left and awaits its answer.
+    bool isWaiting(quint64 localId) const;
 
     void onChatRecvAck(const GroupChatRecvAckResponse &ack);
     void failOverdueSends();

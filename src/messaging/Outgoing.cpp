@@ -9,7 +9,7 @@ Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, con
       operations(engine, store, publisher),
       acks(engine, store, publisher, operations, forwarder),
       outbox(acks),
-      road(engine, store, publisher, forwarder, guard),
+      road(engine, store, publisher, forwarder, acks, guard),
       sender(publisher, road, outbox, viewer),
       commands(engine, store, publisher, held),
       settings(engine, store, publisher),

@@ -1,6 +1,7 @@
 #include "messaging/SendRoad.h"
 
 #include "IxoChatEngine/ChatEngine.h"
+#include "messaging/AckTracker.h"
 #include "messaging/MessagePublisher.h"
 #include "messaging/SequenceForwardTool.h"
 #include "platform/base/IxoTime.h"
@@ -38,13 +39,19 @@ bool isValidNow(const ClusterID &id)
 } // namespace
 
 SendRoad::SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-                   SequenceForwardTool &forwarder, const LifetimeGuard &guard)
+                   SequenceForwardTool &forwarder, const AckTracker &acks, const LifetimeGuard &guard)
     : m_engine(engine),
       m_store(store),
       m_publisher(publisher),
       m_forwarder(forwarder),
+      m_acks(acks),
       m_guard(guard)
 {
+}
+
+void SendRoad::setEarlierSteps(EarlierSteps earlierSteps)
+{
+    m_earlierSteps = std::move(earlierSteps);
 }
 
 int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
@@ -60,11 +67,18 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
     if (check.road == ClusterCheck::Road::Direct || isValidNow(msg->clusterID()))
         return start();
 
-    createSingleChats({check.partnerUid}, [this, msg, start = std::move(start),
+    const quint64 localId = msg->localID();
+    m_creatingChat.with([&](std::multiset<quint64> &ids) { ids.insert(localId); });
+    createSingleChats({check.partnerUid}, [this, msg, localId, start = std::move(start),
                                            fail = std::move(fail)](const std::vector<ClusterID> &created) {
         // The message goes out once for each chat that the contacts engine reports and knows.
         for (size_t i = 0; i < created.size(); ++i)
             start();
+        // Only once the message waits for what comes next, and before a failure is told.
+        m_creatingChat.with([&](std::multiset<quint64> &ids) {
+            if (const auto creating = ids.find(localId); creating != ids.end())
+                ids.erase(creating);
+        });
         if (!created.empty())
             return;
         if (fail)
@@ -77,10 +91,27 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
 
 int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
 {
+    // A second request under the same local id would leave two answers for one wait.
+    const ClaimSet::Claim claim = m_resending.claim(msg->localID());
+    if (!claim || isInAStep(msg->localID())) {
+        qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << msg->localID();
+        return Refused;
+    }
     if (check.isUnknown())
         return Refused;
     restampForResend(msg, check.isFailed(), check.isClusterValid);
     return check.isFailed() ? Refused : send(check, msg, std::move(start), std::move(fail));
+}
+
+bool SendRoad::isUnderWay(quint64 localId) const
+{
+    return m_resending.isClaimed(localId) || isInAStep(localId);
+}
+
+bool SendRoad::isInAStep(quint64 localId) const
+{
+    return m_creatingChat.with([&](const std::multiset<quint64> &ids) { return ids.contains(localId); })
+           || (m_earlierSteps && m_earlierSteps(localId)) || m_acks.isWaiting(localId);
 }
 
 void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,

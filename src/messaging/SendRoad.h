@@ -1,8 +1,11 @@
 #pragma once
 
 #include "messaging/ClusterCheck.h"
+#include "platform/base/Locked.h"
+#include "support/ClaimSet.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace IxoEngine {
@@ -11,6 +14,7 @@ class ChatEngine;
 
 namespace IxoChatEngine {
 
+class AckTracker;
 class DataStore;
 class LifetimeGuard;
 class MessagePublisher;
@@ -35,16 +39,27 @@ public:
     using Start = std::function<int()>;
     /// Ends a send whose failure no caller will hear of; failSend() when empty.
     using Fail = std::function<void()>;
+    /// Whether the message with this local id is in a step of its send that comes before the request, such
+    /// as a transfer.
+    using EarlierSteps = std::function<bool(quint64 localId)>;
 
     SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-             SequenceForwardTool &forwarder, const LifetimeGuard &guard);
+             SequenceForwardTool &forwarder, const AckTracker &acks, const LifetimeGuard &guard);
+
+    /// Once, before the first send.
+    void setEarlierSteps(EarlierSteps earlierSteps);
 
     /// Takes a published message down the road of \a check. Failed: the tip, and Refused. Direct: the result
     /// of \a start. Create first: Accepted, and later on the engine thread \a start once for each chat that
     /// came of it, whose result nobody sees, or \a fail when none did.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
-    /// The same for a stored message, which is re-stamped first.
+    /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
+    /// message is still on its way.
     int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
+
+    /// Whether a send of the message has not ended yet: it is being resent, waits for its single chat, for a
+    /// step before its request, or for its acknowledgement.
+    bool isUnderWay(quint64 localId) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
     void createSingleChats(const std::vector<quint64> &partnerUids,
@@ -60,11 +75,19 @@ public:
     void failSend(const ChatMsgPtr &msg);
 
 private:
+    /// isUnderWay() without the resends, asked in the order in which a message passes the steps: as each
+    /// step is entered before the last one is left, none is missed.
+    bool isInAStep(quint64 localId) const;
+
     ChatEngine &m_engine;
     DataStore &m_store;
     MessagePublisher &m_publisher;
     SequenceForwardTool &m_forwarder;
+    const AckTracker &m_acks;
     const LifetimeGuard &m_guard;
+    EarlierSteps m_earlierSteps;
+    ClaimSet m_resending;
+    IxoBase::Locked<std::multiset<quint64>> m_creatingChat;
 };
 
 } // namespace IxoChatEngine

@@ -9,6 +9,12 @@ void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince)
     m_byLocalId.emplace(localId, Entry{msg, waitingSince, m_nextPosition++});
 }
 
+bool SendWaitList::contains(quint64 localId) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_byLocalId.contains(localId);
+}
+
 ChatMsgPtr SendWaitList::take(quint64 localId)
 {
     const std::lock_guard lock(m_mutex);

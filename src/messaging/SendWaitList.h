@@ -15,6 +15,7 @@ class SendWaitList
 public:
     void push(const ChatMsgPtr &msg, qint64 waitingSince);
 
+    bool contains(quint64 localId) const;
     /// Takes out the earliest send with this local id; null when there is none.
     ChatMsgPtr take(quint64 localId);
     /// Takes out, in send order, those that have been waiting since \a limit or longer.
@@ -28,7 +29,7 @@ private:
         quint64 position;
     };
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::multimap<quint64, Entry> m_byLocalId;
     quint64 m_nextPosition = 0;
 };

@@ -190,16 +190,107 @@ TEST_F(InClassEngine, AResendGetsAFreshTimeOutAndOneEntry)
         return timedOut.waitFor(before + 1) && (drain(engine), timedOut.count() == before + 1)
                && std::get<0>(timedOut.last()) != msg;
     };
-    engine->resendChatInClassMsg(msg);
+    EXPECT_EQ(engine->resendChatInClassMsg(msg), 0);
     ASSERT_TRUE(sweep());
     server.restore();
-    engine->resendChatInClassMsg(msg);
+    EXPECT_EQ(engine->resendChatInClassMsg(msg), -1) << "it still waits for its answer";
+    IxoTime::setOffset(2h);
+    ASSERT_TRUE(waitUntil([&] { return std::get<0>(timedOut.last()) == msg; }));
+    EXPECT_EQ(engine->resendChatInClassMsg(msg), 0);
     ASSERT_TRUE(sent.waitFor());
 
     server.staySilent();
-    IxoTime::setOffset(2h);
+    IxoTime::setOffset(3h);
     EXPECT_TRUE(sweep());
     EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
+}
+
+TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
+{
+    namespace Path = Sandbox::WebPath;
+    using Resend = std::function<int(const ChatInClassMessagePtr &)>;
+    struct Case
+    {
+        const char *name;
+        std::function<ChatInClassMessagePtr()> setOnItsWay;
+        Resend resend;
+        std::function<void()> letGo;
+    };
+    const auto transferRequests = [&] {
+        return sandbox.web().requests(Path::objectUpload).size()
+               + sandbox.web().requests(Path::imUploadFile).size()
+               + sandbox.web().requests(Path::imShareFile).size();
+    };
+    const auto heldAtTheServer = [&](const std::function<ChatInClassMessagePtr()> &send) {
+        return [&, send] {
+            server.delay<ReadableChatInClass>();
+            return send();
+        };
+    };
+    const auto restoringTheServer = [&] { server.restore(); };
+    const auto imageHeldAt = [&](const QString &path) {
+        return [&, path] {
+            sandbox.web().staySilent(path);
+            const std::size_t before = sandbox.web().requests(path).size();
+            EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""), 1);
+            EXPECT_TRUE(waitUntil([&] { return sandbox.web().requests(path).size() == before + 1; }));
+            return stored().last();
+        };
+    };
+    const auto restoring = [&](const QString &path) { return [&, path] { sandbox.web().restore(path); }; };
+    const auto text = [&] { return sendText("Hello"); };
+    const auto cloudDiskImage = [&] {
+        EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
+        return stored().last();
+    };
+    QVector<quint64> slaves{0, 21};
+    const Resend resend = [&](const ChatInClassMessagePtr &msg) { return engine->resendChatInClassMsg(msg); };
+
+    const Case cases[] = {
+        {"resendChatInClassMsg", heldAtTheServer(text), resend, restoringTheServer},
+        {"resendMsgInDoubleTeacherClass", heldAtTheServer(text),
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendMsgInDoubleTeacherClass(msg, slaves); },
+         restoringTheServer},
+        {"resendEmoteMsgInClass", heldAtTheServer(cloudDiskImage),
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendEmoteMsgInClass(msg, 0, {}); },
+         restoringTheServer},
+        {"resendLocalFile", imageHeldAt(Path::objectUpload),
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendLocalFile(msg, 0, {}); },
+         restoring(Path::objectUpload)},
+        {"resendCloudFile", imageHeldAt(Path::imShareFile),
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendCloudFile(msg, 0, {}); },
+         restoring(Path::imShareFile)},
+        {"resendChatInClassMsg, while the upload runs", imageHeldAt(Path::objectUpload), resend,
+         restoring(Path::objectUpload)},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChatInClassMessagePtr msg = c.setOnItsWay();
+        settle();
+        const uint time = msg->time();
+        const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+        const std::size_t transfersSeen = transferRequests();
+        SignalLog resent(engine, &Engine::resendMessageInClass);
+        SignalLog status(engine, &Engine::updateTransferStatus);
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+
+        EXPECT_EQ(c.resend(msg), -1);
+        settle();
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen);
+        EXPECT_EQ(transferRequests(), transfersSeen);
+        EXPECT_EQ(resent.count() + status.count(), 0);
+        EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sending);
+        EXPECT_EQ(msg->time(), time);
+
+        // Once the first send has ended, a resend goes as before.
+        c.letGo();
+        ASSERT_TRUE(sent.waitFor(1));
+        EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
+        EXPECT_NE(c.resend(msg), -1);
+        ASSERT_TRUE(sent.waitFor(2));
+        settle();
+    }
 }
 
 TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)

@@ -222,6 +222,56 @@ TEST_F(SendFiles, ACloudImageWaitsForTheClientsThumbnail)
     EXPECT_EQ(stored(unfetched)->sentStatus(), SentStatus::Failed);
 }
 
+namespace {
+
+/// An engine that waits a second at most for the client's fetch of a cloud image's thumbnail.
+class CloudImageGiveUp : public MediaTest
+{
+protected:
+    CloudImageGiveUp() { IxoChatEngine::intervals().fetchTimeout = std::chrono::seconds(1); }
+};
+
+} // namespace
+
+TEST_F(CloudImageGiveUp, AThumbnailThatIsNeverReportedFailsTheImageOnceAndALateReportFindsNothing)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    const quint64 fileId = web().disk().addFile("board.png", "pixels");
+    const auto fetchThumbnail = [&](const ChatMsgPtr &msg) {
+        QImage(64, 48, QImage::Format_RGB32)
+            .save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg");
+    };
+
+    // Reported in time: sent, and its give-up finds nothing to do later.
+    ASSERT_EQ(engine->sendCloudImage(group, fileId, 66, 9), 0);
+    ASSERT_TRUE(status.waitFor(1));
+    ChatMsgPtr reported = std::get<0>(shown.at(0));
+    fetchThumbnail(reported);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(reported, true), 0);
+    ASSERT_TRUE(sent.waitFor(1));
+
+    ASSERT_EQ(engine->sendCloudImage(group, fileId, 0, 0), 0);
+    ASSERT_TRUE(status.waitFor(3));
+    ChatMsgPtr unreported = std::get<0>(shown.at(1));
+    EXPECT_EQ(stored(unreported)->sentStatus(), SentStatus::Sending);
+    ASSERT_TRUE(status.waitFor(4)) << "given up";
+    EXPECT_EQ(std::get<0>(status.last())->localID(), unreported->localID());
+    EXPECT_EQ(std::get<1>(status.last()), 1);
+    EXPECT_EQ(stored(unreported)->sentStatus(), SentStatus::Failed);
+
+    fetchThumbnail(unreported);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, true), -1);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, false), -1);
+    drain(engine);
+    EXPECT_EQ(status.count(), 4);
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(sandbox.server().requests<ChatEmoteInGroup>().size(), 1u);
+    EXPECT_EQ(stored(reported)->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(stored(unreported)->sentStatus(), SentStatus::Failed);
+}
+
 TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
 {
     SignalLog shown(engine, &ChatEngine::receiveChatMsg);
