@@ -86,6 +86,7 @@ void ChatEngineImpl::onWaitThreadWorker()
 {
     m_outgoing.acks.failOverdueSends();
     m_incoming.events.dropOverdueRemovals();
+    m_incoming.fetch.giveUpOverdueRequests();
 }
 
 void ChatEngineImpl::onForwardTick()

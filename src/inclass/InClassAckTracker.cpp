@@ -44,7 +44,11 @@ bool InClassAckTracker::isWaiting(quint64 localId) const
 void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
 {
     const Entry command{operation, target->mainId(), target};
-    m_waitList.with([&](std::vector<Entry> &entries) { entries.push_back(command); });
+    m_waitList.with([&](std::vector<Entry> &entries) {
+        entries.push_back(command);
+        // Sends leave through their time-out.
+        m_commandBound.trim(entries, [](const Entry &entry) { return entry.operation != Operation::Send; });
+    });
 }
 
 void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)

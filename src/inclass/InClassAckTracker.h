@@ -2,6 +2,8 @@
 
 #include "inclass/InClassTypes.h"
 #include "platform/base/Locked.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 
 #include <optional>
 #include <vector>
@@ -25,6 +27,10 @@ public:
         Hide,
         Recover
     };
+
+    /// A late answer to a recall or hiding is still carried out, so they have no time limit; at most this
+    /// many wait.
+    static constexpr std::size_t commandBound = 1'000;
 
     InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store);
 
@@ -56,6 +62,7 @@ private:
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;
     IxoBase::Locked<std::vector<Entry>> m_waitList;
+    ListBound m_commandBound{commandBound, lcInClass, "in-class recalls and hidings that await their answer"};
 };
 
 } // namespace IxoChatEngine

@@ -9,7 +9,10 @@ InClassCourseClasses::InClassCourseClasses(ChatInClassEngine &engine) : m_engine
 
 void InClassCourseClasses::requestCourseClass(quint64 courseId, quint64 schoolId)
 {
-    m_requests.with([&](auto &requests) { requests.append({courseId, schoolId}); });
+    m_requests.with([&](auto &requests) {
+        requests.append({courseId, schoolId});
+        m_requestBound.trim(requests);
+    });
     GetCourseClassList(schoolId, courseId).send();
 }
 

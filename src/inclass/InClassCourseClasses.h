@@ -3,6 +3,8 @@
 #include "inclass/InClassTypes.h"
 #include "platform/base/Locked.h"
 #include "platform/serverproxy/CourseMessages.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 
 namespace IxoChatEngine {
 
@@ -10,6 +12,9 @@ namespace IxoChatEngine {
 class InClassCourseClasses
 {
 public:
+    /// A late answer is still taken, so unanswered requests have no time limit; at most this many wait.
+    static constexpr std::size_t requestBound = 1'000;
+
     explicit InClassCourseClasses(ChatInClassEngine &engine);
 
     void requestCourseClass(quint64 courseId, quint64 schoolId);
@@ -19,6 +24,7 @@ private:
     ChatInClassEngine &m_engine;
     /// Course id and school id, once for each unanswered request.
     IxoBase::Locked<QList<QPair<quint64, quint64>>> m_requests;
+    ListBound m_requestBound{requestBound, lcInClass, "course class requests that await their answer"};
 };
 
 } // namespace IxoChatEngine

@@ -101,7 +101,7 @@ void ClusterEvents::applyRecordedEvent(ClusterEventType type, quint64 operatorUi
 void ClusterEvents::dropOverdueRemovals()
 {
     const qint64 now = IxoTime::getSecsSinceEpoch();
-    m_delayRemovedEvents.with([now](std::vector<DelayRemovedEvent> &held) {
+    m_delayRemovedEvents.with([now](std::deque<DelayRemovedEvent> &held) {
         std::erase_if(held, [now](const DelayRemovedEvent &event) {
             return event.isOnline && !isSoonAfter(event.heldAtSecs, now);
         });
@@ -126,13 +126,14 @@ void ClusterEvents::handleDelayRemovedEvent(ClusterEventType type, quint64 uid, 
             }
         }
         const DelayRemovedEvent held{msg->clusterID(), uid, IxoTime::getSecsSinceEpoch(), isOnline, msg};
-        m_delayRemovedEvents.with([&](std::vector<DelayRemovedEvent> &events) {
+        m_delayRemovedEvents.with([&](std::deque<DelayRemovedEvent> &events) {
             // A page that is shown again brings its removals again.
             const bool isHeld = std::ranges::any_of(events, [&](const DelayRemovedEvent &event) {
                 return event.eventCluster == held.eventCluster && event.eventMsg->msgID() == msg->msgID();
             });
             if (!isHeld)
                 events.push_back(held);
+            m_removalBound.trim(events);
         });
         return;
     }
@@ -140,7 +141,7 @@ void ClusterEvents::handleDelayRemovedEvent(ClusterEventType type, quint64 uid, 
     if (type != ClusterEventType::MembersAdded)
         return;
     // A re-adding undoes the latest removal: removals from history pages stay held, and may be far older.
-    const ChatMsgPtr removal = m_delayRemovedEvents.with([&](std::vector<DelayRemovedEvent> &events) {
+    const ChatMsgPtr removal = m_delayRemovedEvents.with([&](std::deque<DelayRemovedEvent> &events) {
         const auto found =
             std::ranges::find_if(events.rbegin(), events.rend(), [&](const DelayRemovedEvent &event) {
                 return event.eventCluster == msg->clusterID() && event.memberUid == uid;

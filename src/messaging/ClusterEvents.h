@@ -2,7 +2,11 @@
 
 #include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 #include "support/Namespaces.h"
+
+#include <deque>
 
 struct EventChatInGroupResponse;
 
@@ -21,6 +25,9 @@ class MessagePublisher;
 class ClusterEvents
 {
 public:
+    /// Removals from history pages wait for their re-adding without a time limit; at most this many are held.
+    static constexpr std::size_t heldRemovalBound = 1'000;
+
     ClusterEvents(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members);
 
     /// Engine thread.
@@ -54,7 +61,8 @@ private:
     DataStore &m_store;
     MessagePublisher &m_publisher;
     MemberLookup &m_members;
-    IxoBase::Locked<std::vector<DelayRemovedEvent>> m_delayRemovedEvents;
+    IxoBase::Locked<std::deque<DelayRemovedEvent>> m_delayRemovedEvents;
+    ListBound m_removalBound{heldRemovalBound, lcMessaging, "held member removals"};
 };
 
 } // namespace IxoChatEngine

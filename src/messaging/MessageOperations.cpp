@@ -97,6 +97,7 @@ void MessageOperations::add(Kind kind, const ChatMsgPtr &msg)
 {
     const std::lock_guard lock(m_mutex);
     m_waiting.push_back({kind, msg, IxoTime::getMSecsSinceEpoch()});
+    m_bound.trim(m_waiting);
 }
 
 std::optional<MessageOperations::Operation>

@@ -2,6 +2,8 @@
 
 #include "platform/common/ChatMsg.h"
 #include "platform/serverproxy/GroupChatMessages.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 #include "support/Namespaces.h"
 
 #include <functional>
@@ -22,6 +24,10 @@ class MessagePublisher;
 class MessageOperations
 {
 public:
+    /// A late answer is still carried out, so unanswered operations have no time limit; at most this many
+    /// wait.
+    static constexpr std::size_t bound = 1'000;
+
     MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher);
 
     /// Awaits the answer to a recall; the caller then sends requestCancelChatMsg().
@@ -67,6 +73,7 @@ private:
 
     std::mutex m_mutex;
     std::vector<Operation> m_waiting;
+    ListBound m_bound{bound, lcMessaging, "operations that await their answer"};
 };
 
 /// The bare requests, for which nothing waits.

@@ -39,10 +39,7 @@ void SequenceForwardTool::registerSend(const ChatMsg &msg)
 QString SequenceForwardTool::takePendingAck(const ClusterID &cluster, quint64 localId)
 {
     const std::lock_guard lock(m_mutex);
-    const Clock::time_point staleBefore = Clock::now() - intervals().forwardAckLife;
-    std::erase_if(m_pendingAcks,
-                  [&](const PendingForwardAck &pending) { return pending.sentAt < staleBefore; });
-
+    dropStaleAcks();
     const auto match = std::find_if(m_pendingAcks.begin(), m_pendingAcks.end(), [&](const auto &pending) {
         return pending.cluster == cluster && pending.localId == localId;
     });
@@ -59,10 +56,19 @@ QString SequenceForwardTool::takePendingAck(const ClusterID &cluster, quint64 lo
 void SequenceForwardTool::checkAckTimeout()
 {
     const std::lock_guard lock(m_mutex);
+    // Not only when an acknowledgement comes: a silent server sends none.
+    dropStaleAcks();
     if (m_waitingForAck && Clock::now() - m_lastSend > intervals().forwardAckWait) {
         m_ackReceived = true;
         m_changed.notify_one();
     }
+}
+
+void SequenceForwardTool::dropStaleAcks()
+{
+    const Clock::time_point staleBefore = Clock::now() - intervals().forwardAckLife;
+    std::erase_if(m_pendingAcks,
+                  [&](const PendingForwardAck &pending) { return pending.sentAt < staleBefore; });
 }
 
 void SequenceForwardTool::stop()

@@ -61,6 +61,8 @@ private:
     bool forwardAll(const std::vector<ChatMsgPtr> &messages, const ClusterID &target);
     bool waitForAck();
     bool pause(Clock::duration duration);
+    /// Under the mutex.
+    void dropStaleAcks();
 
     ChatEngine &m_engine;
     /// Of the task at work; the worker's own.

@@ -7,6 +7,7 @@
 #include "messaging/ServerMessages.h"
 #include "messaging/UnknownMessages.h"
 #include "store/DataStore.h"
+#include "support/Intervals.h"
 #include "support/Logging.h"
 
 namespace IxoChatEngine {
@@ -37,7 +38,9 @@ ixo_async::Future<void> SpecificMessages::requestSpecificChatMsgs(const ClusterI
     const ixo_async::Promise<void> promise;
     const GetBatchSpecificChatMessage request(id.id(), quint16(id.type()), specificMsgIds);
     // Registered before it leaves: the answer may come at once.
-    m_specificMsgPromises.with([&](auto &promises) { promises.emplace(request.GetSequence(), promise); });
+    m_specificMsgPromises.with([&](auto &promises) {
+        promises.emplace(request.GetSequence(), Pending{promise, Clock::now()});
+    });
     request.send();
     return promise.getFuture();
 }
@@ -86,12 +89,31 @@ void SpecificMessages::completeSpecificChatMsgRequest(quint32 sequence)
             const auto found = promises.find(sequence);
             if (found == promises.end())
                 return std::nullopt;
-            ixo_async::Promise<void> taken = found->second;
+            ixo_async::Promise<void> taken = found->second.promise;
             promises.erase(found);
             return taken;
         });
     if (promise)
         promise->setValue();
+}
+
+void SpecificMessages::giveUpOverdueRequests()
+{
+    const Clock::time_point sentBefore = Clock::now() - intervals().fetchTimeout;
+    const std::vector<ixo_async::Promise<void>> overdue = m_specificMsgPromises.with([&](auto &promises) {
+        std::vector<ixo_async::Promise<void>> taken;
+        std::erase_if(promises, [&](const auto &entry) {
+            const bool isOverdue = entry.second.sentAt <= sentBefore;
+            if (isOverdue)
+                taken.push_back(entry.second.promise);
+            return isOverdue;
+        });
+        return taken;
+    });
+    if (!overdue.empty())
+        qCInfo(lcMessaging) << "gave up" << overdue.size() << "fetches of messages that had no answer";
+    for (const ixo_async::Promise<void> &promise : overdue)
+        promise.setValue();
 }
 
 } // namespace IxoChatEngine

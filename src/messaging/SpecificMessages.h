@@ -6,6 +6,7 @@
 #include "platform/serverproxy/GroupChatMessages.h"
 #include "support/Namespaces.h"
 
+#include <chrono>
 #include <map>
 
 namespace IxoEngine {
@@ -29,20 +30,32 @@ public:
     SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
                      const ReportViewer &viewer);
 
-    /// Settled once the first answer has been stored, also when the server refused; never without an answer.
+    /// Settled once the first answer has been stored, also when the server refused, or by
+    /// giveUpOverdueRequests() when none came.
     ixo_async::Future<void> requestSpecificChatMsgs(const ClusterID &id,
                                                     const std::vector<quint64> &specificMsgIds);
     /// Engine thread.
     void onResponseSpecificChatMsgs(const GetBatchSpecificChatMessage::Response &response);
+    /// Settles the requests that have waited intervals().fetchTimeout for an answer, as a refusal would, so
+    /// that what waits on them goes on. A later answer is still stored. Engine thread.
+    void giveUpOverdueRequests();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Pending
+    {
+        ixo_async::Promise<void> promise;
+        Clock::time_point sentAt;
+    };
+
     void completeSpecificChatMsgRequest(quint32 sequence);
 
     DataStore &m_store;
     MessagePublisher &m_publisher;
     MessageDecoder &m_decoder;
     const ReportViewer &m_viewer;
-    IxoBase::Locked<std::map<quint32, ixo_async::Promise<void>>> m_specificMsgPromises;
+    IxoBase::Locked<std::map<quint32, Pending>> m_specificMsgPromises;
 };
 
 } // namespace IxoChatEngine

@@ -21,7 +21,10 @@ void ClassQueries::subscribe()
 
 void ClassQueries::requestCourseClass(quint64 courseId, quint64 schoolId)
 {
-    m_courseClassRequests.with([&](auto &requests) { requests.append({courseId, schoolId}); });
+    m_courseClassRequests.with([&](auto &requests) {
+        requests.append({courseId, schoolId});
+        m_requestBound.trim(requests);
+    });
     GetCourseClassList(schoolId, courseId).send();
 }
 

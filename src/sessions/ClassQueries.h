@@ -2,6 +2,8 @@
 
 #include "platform/base/Locked.h"
 #include "platform/serverproxy/CourseMessages.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 #include "support/Namespaces.h"
 
 #include <QList>
@@ -19,6 +21,9 @@ class InClassCache;
 class ClassQueries
 {
 public:
+    /// A late answer is still taken, so unanswered requests have no time limit; at most this many wait.
+    static constexpr std::size_t requestBound = 1'000;
+
     ClassQueries(ChatEngine &engine, InClassCache &cache);
 
     void subscribe();
@@ -35,6 +40,7 @@ private:
     InClassCache &m_cache;
     /// The course and school of each unanswered request. The in-class engine's answers arrive here too.
     IxoBase::Locked<QList<QPair<quint64, quint64>>> m_courseClassRequests;
+    ListBound m_requestBound{requestBound, lcSessions, "course class requests that await their answer"};
 };
 
 } // namespace IxoChatEngine

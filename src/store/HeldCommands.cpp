@@ -2,11 +2,14 @@
 
 #include "store/RecallRule.h"
 
+#include <map>
+#include <set>
+
 namespace IxoChatEngine {
 
 void HeldCommands::holdRecall(const HeldRecallCmd &command)
 {
-    hold(command.clusterId, {command.targetMsgId, [](Session &session) { markRecalled(session); }});
+    hold({command.clusterId, command.targetMsgId, [](Session &session) { markRecalled(session); }});
 }
 
 void HeldCommands::holdHideShow(const HeldHideShowCmd &command)
@@ -28,13 +31,18 @@ void HeldCommands::applyTo(const Sessions &fragment)
     m_state.with([&](State &state) {
         if (state.phase == Phase::Awaited)
             state.phase = Phase::Arriving;
+        if (state.commands.empty())
+            return;
+        std::map<ClusterID, std::vector<const Command *>> byCluster;
+        for (const Command &command : state.commands)
+            byCluster[command.clusterId].push_back(&command);
         for (const SessionPtr &session : fragment) {
-            const auto held = state.commands.find(session->clusterID());
-            if (held == state.commands.end())
+            const auto held = byCluster.find(session->clusterID());
+            if (held == byCluster.end())
                 continue;
-            for (const Command &command : held->second) {
-                if (command.targetMsgId == session->msgID())
-                    command.apply(*session);
+            for (const Command *command : held->second) {
+                if (command->targetMsgId == session->msgID())
+                    command->apply(*session);
             }
         }
     });
@@ -42,9 +50,12 @@ void HeldCommands::applyTo(const Sessions &fragment)
 
 void HeldCommands::forget(const Sessions &fragment)
 {
+    std::set<ClusterID> taken;
+    for (const SessionPtr &session : fragment)
+        taken.insert(session->clusterID());
     m_state.with([&](State &state) {
-        for (const SessionPtr &session : fragment)
-            state.commands.erase(session->clusterID());
+        std::erase_if(state.commands,
+                      [&](const Command &command) { return taken.contains(command.clusterId); });
     });
 }
 
@@ -61,11 +72,13 @@ void HeldCommands::resetSnapshotState()
     m_state.set({});
 }
 
-void HeldCommands::hold(const ClusterID &id, Command command)
+void HeldCommands::hold(Command command)
 {
     m_state.with([&](State &state) {
-        if (state.phase != Phase::Ended)
-            state.commands[id].push_back(std::move(command));
+        if (state.phase == Phase::Ended)
+            return;
+        state.commands.push_back(std::move(command));
+        m_bound.trim(state.commands);
     });
 }
 
@@ -77,7 +90,7 @@ void HeldCommands::holdVisibilityChange(const HeldHideShowCmd &command, Shield s
         else if (command.op == HeldHideShowCmd::Hide)
             shield(session, command);
     };
-    hold(command.clusterId, {command.targetMsgId, apply});
+    hold({command.clusterId, command.targetMsgId, apply});
 }
 
 } // namespace IxoChatEngine

@@ -2,10 +2,12 @@
 
 #include "platform/base/Locked.h"
 #include "platform/common/Session.h"
+#include "support/ListBound.h"
+#include "support/Logging.h"
 #include "support/Namespaces.h"
 
+#include <deque>
 #include <functional>
-#include <map>
 
 namespace IxoChatEngine {
 
@@ -35,6 +37,9 @@ struct HeldHideShowCmd
 class HeldCommands
 {
 public:
+    /// A snapshot that never ends would hold commands for ever; at most this many are held.
+    static constexpr std::size_t bound = 1'000;
+
     void holdRecall(const HeldRecallCmd &command);
     void holdHideShow(const HeldHideShowCmd &command);
     void holdSensitiveHideShow(const HeldHideShowCmd &command);
@@ -57,6 +62,7 @@ private:
 
     struct Command
     {
+        ClusterID clusterId;
         quint64 targetMsgId;
         std::function<void(Session &)> apply;
     };
@@ -64,15 +70,17 @@ private:
     struct State
     {
         Phase phase = Phase::Awaited;
-        std::map<ClusterID, std::vector<Command>> commands;
+        /// Oldest first.
+        std::deque<Command> commands;
     };
 
     using Shield = void (*)(Session &, const HeldHideShowCmd &);
 
-    void hold(const ClusterID &id, Command command);
+    void hold(Command command);
     void holdVisibilityChange(const HeldHideShowCmd &command, Shield shield);
 
     IxoBase::Locked<State> m_state;
+    ListBound m_bound{bound, lcStore, "server commands held for the snapshot"};
 };
 
 } // namespace IxoChatEngine

@@ -4,6 +4,7 @@
 #include "harness/SignalLog.h"
 #include "inclass/ChatInClassMessageStore.h"
 #include "inclass/InClassAckTracker.h"
+#include "inclass/InClassCourseClasses.h"
 #include "inclass/InClassOutbox.h"
 #include "inclass/InClassTransfers.h"
 #include "platform/base/IxoTime.h"
@@ -311,6 +312,40 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
     engine->recallChatInClassMsg(lesson, target);
     ASSERT_TRUE(recalled.waitFor());
     EXPECT_TRUE(target->isUndone());
+}
+
+TEST_F(InClassEngine, UnansweredRecallsAndClassListRequestsWaitUpToABoundThatTheOldestLeave)
+{
+    SignalLog recalled(engine, &Engine::recallChatMsg);
+    SignalLog listed(engine, &Engine::receiveCourseClass);
+    constexpr std::size_t beyond = 2;
+    std::vector<ChatInClassMessagePtr> targets;
+    server.delay<RecallChatInClass>();
+    server.staySilent<GetCourseClassList>();
+    for (std::size_t i = 0; i < IxoChatEngine::InClassAckTracker::commandBound + beyond; ++i) {
+        targets.push_back(std::make_shared<ChatInClassMessage>());
+        targets.back()->setMainId(quint32(1000 + i));
+        engine->recallChatInClassMsg(lesson, targets.back());
+    }
+    for (quint64 course = 1; course <= IxoChatEngine::InClassCourseClasses::requestBound + beyond; ++course)
+        engine->requestCourseClass(course, 77);
+    settle();
+    EXPECT_EQ(log.count("in-class recalls and hidings that await their answer are at their bound"), 1);
+    EXPECT_EQ(log.count("course class requests that await their answer are at their bound"), 1);
+
+    server.restore();
+    ASSERT_TRUE(recalled.waitFor(int(targets.size() - beyond)));
+    for (quint64 course = 1; course <= beyond + 1; ++course) {
+        GetCourseClassList::Response answer;
+        answer.courseId = course;
+        answer.schoolId = 77;
+        Sandbox::Switchboard::deliver(answer);
+    }
+    settle();
+    EXPECT_EQ(recalled.count(), int(targets.size() - beyond));
+    EXPECT_FALSE(targets[beyond - 1]->isUndone());
+    EXPECT_TRUE(targets[beyond]->isUndone());
+    EXPECT_EQ(listed.count(), 1);
 }
 
 TEST_F(InClassEngine, HidingAndRecoveryFollowTheFlag)

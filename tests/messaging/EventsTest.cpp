@@ -1,5 +1,7 @@
 #include "IncomingTest.h"
 
+#include "harness/LogCapture.h"
+#include "messaging/ClusterEvents.h"
 #include "platform/base/IxoTime.h"
 #include "sandbox/chat/Bodies.h"
 
@@ -146,6 +148,33 @@ TEST_F(Events, AReaddingUndoesTheLatestRemovalNotAnOldOneFromHistory)
     ASSERT_EQ(deleted.count(), 2);
     EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), removal);
     EXPECT_EQ(std::get<0>(deleted.at(1))->msgID(), readding);
+}
+
+TEST_F(Events, RemovalsFromHistoryAreHeldUpToABoundThatTheOldestLeave)
+{
+    IxoChatEngine::intervals().heldEvent = std::chrono::hours(1);
+    constexpr quint64 firstMember = 3000;
+    constexpr quint64 beyond = 2;
+    const quint64 count = IxoChatEngine::ClusterEvents::heldRemovalBound + beyond;
+    for (quint64 i = 0; i < count; ++i) {
+        server().history().append(group,
+                                  {0, moderator, MessageCode::ClusterEvent,
+                                   Sandbox::Bodies::event(removed, moderator, members({firstMember + i}))});
+    }
+    const LogCapture log;
+    constexpr uchar page = 250;
+    for (quint64 first = 1; first <= count; first += page)
+        engine->requestChatMsg(group, first, page, true, false);
+    settle();
+    EXPECT_EQ(log.count("held member removals are at their bound"), 1);
+
+    // The re-adding of each member whose removal left finds nothing to undo.
+    SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+    for (quint64 i = 0; i <= beyond; ++i)
+        raise(added, {firstMember + i});
+    settle();
+    ASSERT_EQ(deleted.count(), 2);
+    EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), beyond + 1);
 }
 
 TEST_F(Events, WeakMarksFollowTheEventAndTheViewersRole)

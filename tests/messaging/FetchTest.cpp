@@ -2,10 +2,13 @@
 
 #include "engine/ChatEngineImpl.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 using namespace IxoEngine;
 using namespace Testing;
+using namespace std::chrono_literals;
 
 class Fetch : public IncomingTest
 {
@@ -71,4 +74,23 @@ TEST_F(Fetch, AHiddenReportNeverBecomesThePreview)
     ASSERT_TRUE(waitUntil([settled = fetch({report})] { return settled->load(); }));
     EXPECT_EQ(updated.count(), 0);
     EXPECT_EQ(engine->findSession(group)->msgID(), 1u);
+}
+
+TEST_F(Fetch, AFetchWithoutAnAnswerIsGivenUpAndALateAnswerIsStillStored)
+{
+    IxoChatEngine::intervals().fetchTimeout = 300ms;
+    IxoChatEngine::intervals().sweep = 50ms;
+    restart();
+    const quint64 late = server().remember(group, {peer, "late"});
+    server().delay<GetBatchSpecificChatMessage>();
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([settled = fetch({late})] { return settled->load(); }));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_FALSE(storedMsg(group, late));
+
+    server().restore();
+    settle();
+    EXPECT_TRUE(storedMsg(group, late));
 }

@@ -1,5 +1,7 @@
 #include "OutgoingTest.h"
 
+#include "harness/LogCapture.h"
+#include "messaging/MessageOperations.h"
 #include "platform/base/IxoTrack.h"
 
 #include <QJsonDocument>
@@ -51,6 +53,26 @@ TEST_F(Operations, RefusedOrLostRecallIsNotCompletedByAPin)
     ASSERT_TRUE(pinned.waitFor(1));
     EXPECT_FALSE(stored(group, msg->localID())->isUndone());
     EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+}
+
+TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
+{
+    constexpr std::size_t beyond = 2;
+    std::vector<ChatMsgPtr> msgs;
+    for (quint64 msgId = 1; msgId <= IxoChatEngine::MessageOperations::bound + beyond; ++msgId)
+        msgs.push_back(addMessage(sampleMessage(group, msgId)));
+    SignalLog undone(engine, &ChatEngine::undoChatMsg);
+    const LogCapture log;
+
+    server().delay<CancelChatInGroup>();
+    for (ChatMsgPtr &msg : msgs)
+        engine->cancelChatMsg(msg);
+    settle();
+    EXPECT_EQ(log.count("operations that await their answer are at their bound"), 1);
+    server().restore();
+    settle();
+    ASSERT_EQ(undone.count(), int(msgs.size() - beyond));
+    EXPECT_EQ(std::get<0>(undone.at(0)), msgs[beyond]);
 }
 
 TEST_F(Operations, CommandsOfOthersReachTheStore)

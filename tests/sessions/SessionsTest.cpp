@@ -1,9 +1,11 @@
 #include "async/Post.h"
 #include "harness/EngineTest.h"
+#include "harness/LogCapture.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/serverproxy/Connection.h"
 #include "platform/serverproxy/CourseMessages.h"
 #include "platform/serverproxy/GroupChatRequests.h"
+#include "sessions/ClassQueries.h"
 #include "sessions/LatestMessageQueue.h"
 
 #include <QScopeGuard>
@@ -230,6 +232,26 @@ TEST_F(SessionsTest, OnlyRequestedClassListsAreAnnounced)
     ASSERT_EQ(received.count(), 1);
     const QList<QPair<ContactsID, QString>> expected{{ContactsID(1, 0, ContactsType::CourseClass), "kept"}};
     EXPECT_EQ(std::get<0>(received.last()), expected);
+}
+
+TEST_F(SessionsTest, UnansweredClassListRequestsWaitUpToABoundThatTheOldestLeave)
+{
+    ServerProxy::Connection::instance().setTransport(nullptr);
+    SignalLog received(engine, &ChatEngine::receiveCourseClass);
+    const LogCapture log;
+    constexpr quint64 school = 4;
+    for (quint64 course = 1; course <= ClassQueries::requestBound + 2; ++course)
+        engine->requestCourseClass(course, school);
+    EXPECT_EQ(log.count("course class requests that await their answer are at their bound"), 1);
+
+    for (quint64 course = 1; course <= 3; ++course) {
+        GetCourseClassList::Response response;
+        response.courseId = course;
+        response.schoolId = school;
+        ServerProxy::Connection::instance().deliver(response);
+    }
+    settle();
+    EXPECT_EQ(received.count(), 1);
 }
 
 TEST_F(SessionsTest, EvaluationsAreKeptOnePerMessageAndSurviveARestart)

@@ -1,6 +1,7 @@
 #include "harness/EngineTest.h"
 #include "harness/LogCapture.h"
 #include "platform/common/DataBaseEngine.h"
+#include "store/HeldCommands.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -161,6 +162,26 @@ TEST_F(Snapshot, HeldRecallReachesALaterFragment)
     Q_EMIT ContactsEngine::instance()->receiveSessions({sampleSession(group, 7)}, true, 9, 1, 2);
     settle();
     EXPECT_TRUE(engine->findSession(group)->msgIsUndone());
+}
+
+TEST_F(Snapshot, CommandsAreHeldUpToABoundThatTheOldestLeave)
+{
+    const ClusterID left[] = {Sandbox::Sandbox::addGroup(601), Sandbox::Sandbox::addGroup(602)};
+    const ClusterID kept = Sandbox::Sandbox::addGroup(603);
+    constexpr quint64 preview = 7;
+    const LogCapture log;
+    for (const ClusterID &id : {left[0], left[1], kept})
+        sandbox.server().recall(id, Sandbox::Sandbox::peerUid, preview);
+    for (quint64 i = 1; i < HeldCommands::bound; ++i)
+        sandbox.server().recall(group, Sandbox::Sandbox::peerUid, preview + i);
+    settle();
+    EXPECT_EQ(log.count("server commands held for the snapshot are at their bound"), 1);
+
+    receiveSnapshot(
+        {sampleSession(left[0], preview), sampleSession(left[1], preview), sampleSession(kept, preview)});
+    EXPECT_FALSE(engine->findSession(left[0])->msgIsUndone());
+    EXPECT_FALSE(engine->findSession(left[1])->msgIsUndone());
+    EXPECT_TRUE(engine->findSession(kept)->msgIsUndone());
 }
 
 } // namespace
