@@ -30,7 +30,7 @@ public:
     ChatEngineImpl();
     ~ChatEngineImpl() override;
 
-    /// Subscribes and connects, once the engine is on its thread.
+    /// Starts the timers, subscribes and connects, once the engine is on its thread.
     void start();
     /// The last call of the engine's event loop: nothing from outside reaches the engine afterwards.
     void stop();
