@@ -31,9 +31,11 @@ public:
 
     /// The future is settled on the network thread, always with a result.
     ixo_async::Future<IxoNetworkResultPtr> run();
-    /// Calls \a handler on the thread of \a context, and not at all once that is gone.
+    /// Calls \a handler on the thread of \a context, and not at all once that is gone. For a context that
+    /// lives until the process ends: the result is queued to it while it may be in the middle of its end.
     void run(const QPointer<QObject> &context, Handler handler);
-    /// Calls \a onEnd on the network thread, where it must not block.
+    /// Calls \a onEnd on the network thread, where it must not block. A receiver that may end first hands in
+    /// a callback that posts to its own thread, and that it disarms when it ends.
     void start(Handler onEnd);
 
     /// Ends a running task with OperationCanceledError.

@@ -20,10 +20,10 @@ ChatEngineImpl::ChatEngineImpl()
           return m_incoming.fetch.requestSpecificChatMsgs(id, msgIDs);
       })
 {
+    m_sweepTimer.setInterval(intervals().sweep);
     connect(&m_sweepTimer, &QTimer::timeout, this, &ChatEngineImpl::onSweepTick);
-    m_sweepTimer.start(intervals().sweep);
+    m_forwardTimer.setInterval(intervals().forwardTick);
     connect(&m_forwardTimer, &QTimer::timeout, this, &ChatEngineImpl::onForwardTick);
-    m_forwardTimer.start(intervals().forwardTick);
     connect(this, &ChatEngineImpl::innerTranslateMessage, this, &ChatEngineImpl::onInnerTranslateMessage);
     connect(this, &ChatEngineImpl::innerTranslateMessageInClass, this,
             &ChatEngineImpl::onInnerTranslateMessageInClass);
@@ -39,6 +39,11 @@ ChatEngineImpl::~ChatEngineImpl()
 
 void ChatEngineImpl::start()
 {
+    // Started on their own thread: the thread that asked first may have no event loop to run them.
+    ixo_async::post(this, [this] {
+        m_sweepTimer.start();
+        m_forwardTimer.start();
+    });
     subscribeOutgoing();
     m_media.completion.connectToWebProxy(this);
     subscribeIncoming();

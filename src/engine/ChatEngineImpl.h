@@ -30,7 +30,7 @@ public:
     ChatEngineImpl();
     ~ChatEngineImpl() override;
 
-    /// Subscribes and connects, once the engine is on its thread.
+    /// Starts the timers, subscribes and connects, once the engine is on its thread.
     void start();
     /// The last call of the engine's event loop: nothing from outside reaches the engine afterwards.
     void stop();
@@ -297,7 +297,7 @@ private:
     MemberLookup m_members{*this, m_guard};
     ReportViewer m_viewer;
     Outgoing m_outgoing{*this, m_store, m_held, m_guard, m_viewer};
-    Media m_media{*this, this, m_store, m_outgoing, m_guard};
+    Media m_media{*this, m_store, m_outgoing, m_guard};
     Incoming m_incoming;
 
     ChatOpener m_chatOpener{*this, m_store};

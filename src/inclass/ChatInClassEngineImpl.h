@@ -148,10 +148,10 @@ private:
     InClassOutbox m_outbox{m_acks};
     InClassTransfers m_transfers{*this, m_guard, m_outbox};
     InClassSender m_sender{*this, m_store, m_feed, m_outbox, m_transfers, m_acks, m_slaveClasses};
-    InClassPager m_pager{*this, m_store, m_filter};
+    InClassPager m_pager{*this, m_guard, m_store, m_filter};
     InClassReceiver m_receiver{*this, m_store, m_feed, m_pager, m_filter};
     InClassCourseClasses m_courseClasses{*this};
-    InClassTranslator m_translator{*this, m_store};
+    InClassTranslator m_translator{*this, m_guard, m_store};
     QTimer m_sendTimeoutTimer{this};
 };
 

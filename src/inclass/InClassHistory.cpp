@@ -6,6 +6,7 @@
 #include "platform/core/CoreEngine.h"
 #include "platform/serverproxy/Codes.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/LifetimeGuard.h"
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/TransferContent.h"
@@ -61,7 +62,7 @@ void restoreHistoryImage(ChatInClassMessage &msg, const HistoryRecord &record)
 
 } // namespace
 
-void requestInClassPage(const InClassPageQuery &query, QObject *context,
+void requestInClassPage(const InClassPageQuery &query, const LifetimeGuard &guard,
                         std::function<void(const IxoNetworkResult &)> onReply)
 {
     IxoNetworkUtil::RequestParams form{
@@ -78,8 +79,8 @@ void requestInClassPage(const InClassPageQuery &query, QObject *context,
         form.insert(QStringLiteral("lastMsgId"), QString::number(query.lastMsgId));
 
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("classroomchat/getChatList"));
-    IxoNetworkUtil::instance()->postUrlEncoded(url, form)->run(
-        context, [onReply = std::move(onReply)](const IxoNetworkResultPtr &result) { onReply(*result); });
+    IxoNetworkUtil::instance()->postUrlEncoded(url, form)->start(guard.posted(
+        [onReply = std::move(onReply)](const IxoNetworkResultPtr &result) { onReply(*result); }));
 }
 
 std::optional<QJsonArray> inClassRecordsOf(const IxoNetworkResult &result)

@@ -14,6 +14,7 @@ class IxoNetworkResult;
 namespace IxoChatEngine {
 
 class InClassFilter;
+class LifetimeGuard;
 
 struct InClassPageQuery
 {
@@ -32,8 +33,8 @@ struct InClassPage
     quint8 delCount = 0;
 };
 
-/// Calls \a onReply on \a context's thread.
-void requestInClassPage(const InClassPageQuery &query, QObject *context,
+/// Calls \a onReply on the thread of the guard's owner, unless the guard has ended first.
+void requestInClassPage(const InClassPageQuery &query, const LifetimeGuard &guard,
                         std::function<void(const IxoNetworkResult &)> onReply);
 
 /// The records of a reply, oldest first. Nothing, after a log line, when the request has failed.

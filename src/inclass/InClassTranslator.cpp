@@ -3,12 +3,15 @@
 #include "IxoChatEngine/ChatInClassEngine.h"
 #include "inclass/ChatInClassMessageStore.h"
 #include "platform/webproxy/IxoNetworkRequestUtil.h"
+#include "support/LifetimeGuard.h"
 #include "transfer/Translation.h"
 
 namespace IxoChatEngine {
 
-InClassTranslator::InClassTranslator(ChatInClassEngine &engine, ChatInClassMessageStore &store)
+InClassTranslator::InClassTranslator(ChatInClassEngine &engine, const LifetimeGuard &guard,
+                                     ChatInClassMessageStore &store)
     : m_engine(engine),
+      m_guard(guard),
       m_store(store)
 {
 }
@@ -20,7 +23,7 @@ void InClassTranslator::announce(quint64 id)
 
 void InClassTranslator::request(const QString &text, const QString &from, const QString &to, Reply onReply)
 {
-    IxoNetworkRequestUtil::requestTranslate(&m_engine, text, from, to, std::move(onReply));
+    IxoNetworkRequestUtil::requestTranslate(text, from, to, m_guard.posted(std::move(onReply)));
 }
 
 void InClassTranslator::finish(quint64 id, const QString &dest, int networkError, int errorNo)

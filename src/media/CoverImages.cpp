@@ -2,13 +2,14 @@
 
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/LifetimeGuard.h"
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/Thumbnails.h"
 
 namespace IxoChatEngine {
 
-CoverImages::CoverImages(QObject *context) : m_context(context) {}
+CoverImages::CoverImages(const LifetimeGuard &guard) : m_guard(guard) {}
 
 void CoverImages::await(const QString &url, Waiting waiting)
 {
@@ -19,9 +20,10 @@ void CoverImages::await(const QString &url, Waiting waiting)
         if (calls.size() > 1)
             return;
     }
-    IxoNetworkUtil::instance()->get(url)->run(m_context, [this, url](const IxoNetworkResultPtr &result) {
-        onDownloaded(url, result->qtNetworkError() == 0 ? result->getBytesData() : QByteArray());
-    });
+    IxoNetworkUtil::instance()->get(url)->start(
+        m_guard.posted([this, url](const IxoNetworkResultPtr &result) {
+            onDownloaded(url, result->qtNetworkError() == 0 ? result->getBytesData() : QByteArray());
+        }));
 }
 
 void CoverImages::onDownloaded(const QString &url, const QByteArray &bytes)

@@ -4,11 +4,10 @@
 
 namespace IxoChatEngine {
 
-Media::Media(ChatEngine &engine, QObject *context, DataStore &store, Outgoing &outgoing,
-             const LifetimeGuard &guard)
+Media::Media(ChatEngine &engine, DataStore &store, Outgoing &outgoing, const LifetimeGuard &guard)
     : transfers(engine, store),
       uploads(transfers, guard),
-      covers(context),
+      covers(guard),
       downloads(transfers),
       batchSaveAs(engine, downloads),
       completion(engine, transfers, batchSaveAs, guard),

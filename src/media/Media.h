@@ -18,8 +18,7 @@ struct Outgoing;
 /// The collaborators behind what messages carry as files, wired to one another and to the send road.
 struct Media
 {
-    Media(ChatEngine &engine, QObject *context, DataStore &store, Outgoing &outgoing,
-          const LifetimeGuard &guard);
+    Media(ChatEngine &engine, DataStore &store, Outgoing &outgoing, const LifetimeGuard &guard);
 
     Transfers transfers;
     Uploads uploads;

@@ -120,11 +120,11 @@ void AckTracker::followUp(const ChatMsgPtr &msg)
 
     const ChatMsgType type = msg->type();
     if (type == ChatMsgType::File || type == ChatMsgType::Image) {
-        reportFileMessage(&m_engine, *msg);
+        reportFileMessage(*msg);
     } else if (type == ChatMsgType::Notice && msg->decodeFromExtra(ExtraKey::IsTop, false).toBool()) {
         m_operations.operateNoticeOnTop(msg);
     } else if (type == ChatMsgType::Text && id.type() == ClusterType::Assistant) {
-        processRebotMessage(&m_engine, msg->msgID(), msg->content(),
+        processRebotMessage(msg->msgID(), msg->content(),
                             msg->decodeFromExtra(ExtraKey::AssistantQuestionId, QString()).toString());
     }
 }

@@ -9,7 +9,7 @@
 
 namespace IxoChatEngine {
 
-void reportFileMessage(QObject *context, const ChatMsg &msg)
+void reportFileMessage(const ChatMsg &msg)
 {
     const ClusterID id = msg.clusterID();
     const auto partner = ContactsEngine::instance()->getUserInfo(id);
@@ -26,12 +26,10 @@ void reportFileMessage(QObject *context, const ChatMsg &msg)
     };
 
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("api/cloud.api.php?action=uploadFileMsg"));
-    IxoNetworkUtil::instance()
-        ->postMultiPart(url, fields)
-        ->run(context, [](const IxoNetworkResultPtr &result) {
-            if (const WebReply reply = WebReply::of(*result); !reply.ok())
-                qCInfo(lcMessaging).noquote() << reply.failureLine();
-        });
+    IxoNetworkUtil::instance()->postMultiPart(url, fields)->start([](const IxoNetworkResultPtr &result) {
+        if (const WebReply reply = WebReply::of(*result); !reply.ok())
+            qCInfo(lcMessaging).noquote() << reply.failureLine();
+    });
 }
 
 } // namespace IxoChatEngine

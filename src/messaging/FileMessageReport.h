@@ -3,12 +3,10 @@
 #include "platform/common/ChatMsg.h"
 #include "support/Namespaces.h"
 
-class QObject;
-
 namespace IxoChatEngine {
 
-/// Tells the cloud disk which delivered message carries a share. A failure is only logged, on the thread of
-/// \a context.
-void reportFileMessage(QObject *context, const ChatMsg &msg);
+/// Tells the cloud disk which delivered message carries a share. A failure is only logged, on the network
+/// thread: no receiver waits for the answer.
+void reportFileMessage(const ChatMsg &msg);
 
 } // namespace IxoChatEngine

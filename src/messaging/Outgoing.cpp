@@ -13,7 +13,7 @@ Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, con
       sender(publisher, road, outbox, viewer),
       commands(engine, store, publisher, held),
       settings(engine, store, publisher),
-      translator(engine, store),
+      translator(engine, store, guard),
       inClassWaits(engine, store)
 {
 }

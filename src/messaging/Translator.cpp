@@ -2,10 +2,16 @@
 
 #include "platform/webproxy/IxoNetworkRequestUtil.h"
 #include "store/DataStore.h"
+#include "support/LifetimeGuard.h"
 
 namespace IxoChatEngine {
 
-Translator::Translator(ChatEngine &engine, DataStore &store) : m_engine(engine), m_store(store) {}
+Translator::Translator(ChatEngine &engine, DataStore &store, const LifetimeGuard &guard)
+    : m_engine(engine),
+      m_store(store),
+      m_guard(guard)
+{
+}
 
 void Translator::announce(const ChatMsgPtr &msg)
 {
@@ -21,11 +27,11 @@ void Translator::startTranslateRequest(const QString &src, const QVariant &data,
                                        const QString &from, const QString &to, Finished finished)
 {
     IxoNetworkRequestUtil::requestTranslate(
-        &m_engine, text, from, to,
-        [src, data, finished = std::move(finished)](const QString &dest, int networkError, int errorNo,
-                                                    const QString &errorString) {
+        text, from, to,
+        m_guard.posted([src, data, finished = std::move(finished)](const QString &dest, int networkError,
+                                                                   int errorNo, const QString &errorString) {
             finished(src, data, dest, networkError, errorNo, errorString);
-        });
+        }));
 }
 
 void Translator::finish(const QString &src, const QVariant &data, const QString &dest, int networkError,

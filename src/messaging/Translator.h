@@ -9,6 +9,7 @@
 namespace IxoChatEngine {
 
 class DataStore;
+class LifetimeGuard;
 
 /// Has messages translated by the web service.
 ///
@@ -24,13 +25,14 @@ public:
     using Finished = std::function<void(const QString &src, const QVariant &data, const QString &dest,
                                         int networkError, int errorNo, const QString &errorString)>;
 
-    Translator(ChatEngine &engine, DataStore &store);
+    Translator(ChatEngine &engine, DataStore &store, const LifetimeGuard &guard);
 
     /// Any thread: tells that the translation is under way.
     void announce(const ChatMsgPtr &msg);
     void announceInClass(quint64 id);
 
-    /// Engine thread. \a finished gets the outcome with \a src and \a data, on the engine thread.
+    /// Engine thread. \a finished gets the outcome with \a src and \a data, on the engine thread, unless the
+    /// guard has ended first.
     void startTranslateRequest(const QString &src, const QVariant &data, const QString &text,
                                const QString &from, const QString &to, Finished finished);
     void finish(const QString &src, const QVariant &data, const QString &dest, int networkError, int errorNo);
@@ -41,6 +43,7 @@ public:
 private:
     ChatEngine &m_engine;
     DataStore &m_store;
+    const LifetimeGuard &m_guard;
 };
 
 } // namespace IxoChatEngine

@@ -31,7 +31,8 @@ struct ThreadedSingleton
     /// The object; the first call makes it with \a create, on the calling thread.
     ///
     /// \a started runs on the calling thread too, once the object has moved and before anyone else can see
-    /// it. Subscribe to server messages there: they then always find a running event loop.
+    /// it. Subscribe to server messages there: they then always find a running event loop. Post the start
+    /// of a timer from there: the calling thread may be one that Qt did not start, where no timer runs.
     template <typename Create>
     T *instance(const char *threadName, Create create, const Hook &started = {}) const
     {

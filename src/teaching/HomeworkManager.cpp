@@ -3,6 +3,7 @@
 #include "listener/Listen.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/LifetimeGuard.h"
 #include "support/ThreadedSingleton.h"
 #include "teaching/Managers.h"
 #include "teaching/TaskSide.h"
@@ -56,6 +57,10 @@ bool isTeacher(const ClusterID &cluster, quint64 uid)
 
 struct HomeworkManager::Private
 {
+    explicit Private(HomeworkManager *manager) : guard(manager) {}
+
+    /// Ended as the manager's thread stops, so that no web reply is queued to a manager being destroyed.
+    LifetimeGuard guard;
     TaskSide side{TaskKind::Homework};
     IxoBase::Locked<CountMap> teacherUnread;
 };
@@ -74,10 +79,13 @@ HomeworkManager *HomeworkManager::instance()
 
 void HomeworkManager::release()
 {
-    homeworkSingleton().release([](HomeworkManager &manager) { endSubscriptions(&manager); });
+    homeworkSingleton().release([](HomeworkManager &manager) {
+        endSubscriptions(&manager);
+        manager.d->guard.end();
+    });
 }
 
-HomeworkManager::HomeworkManager(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+HomeworkManager::HomeworkManager(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
     qRegisterMetaType<HomeworkEntityPtr>();
     connect(this, &HomeworkManager::innerRequestTeacherHwUnread, this,
@@ -150,9 +158,8 @@ void HomeworkManager::onRequestTeacherHwUnread(qulonglong courseId)
         {QStringLiteral("course_id"), QString::number(courseId)},
     };
     const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, fields);
-    task->run(this, [this, courseId](const IxoNetworkResultPtr &result) {
-        onTeacherHwUnreadReply(courseId, *result);
-    });
+    task->start(d->guard.posted(
+        [this, courseId](const IxoNetworkResultPtr &result) { onTeacherHwUnreadReply(courseId, *result); }));
 }
 
 void HomeworkManager::onTeacherHwUnreadReply(quint64 courseId, const IxoNetworkResult &result)

@@ -14,10 +14,8 @@ int main(int argc, char **argv)
     return QCoreApplication::exec();
 }
 
-/// Qt's offscreen platform never frees its screen. And once in many runs, a queued connection's slot object
-/// outlives a receiver that was destroyed while the web thread delivered to it: a few hundred bytes at exit.
+/// Qt's offscreen platform never frees its screen.
 extern "C" Q_DECL_EXPORT const char *__lsan_default_suppressions()
 {
-    return "leak:QGuiApplicationPrivate::createPlatformIntegration\nleak:libqoffscreen\n"
-           "leak:IxoNetworkTask::run\n";
+    return "leak:QGuiApplicationPrivate::createPlatformIntegration\nleak:libqoffscreen\n";
 }

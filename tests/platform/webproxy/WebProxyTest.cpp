@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 using namespace Sandbox;
@@ -176,20 +177,38 @@ TEST_F(WebProxyTest, HandlersRunOnTheirContextsThreadAndNotAfterItsEnd)
     orphan->run(doomed.get(), [](auto) { FAIL(); });
     doomed.reset();
 
-    QString translated;
+    std::atomic<QThread *> ranOn = nullptr;
     std::thread([&] {
-        IxoNetworkRequestUtil::requestTranslate(&context, "hi", "en", "zh",
-                                                [&](auto dest, int, int errorNo, auto) {
-                                                    EXPECT_EQ(QThread::currentThread(), context.thread());
-                                                    EXPECT_EQ(errorNo, 52000);
-                                                    translated = dest;
-                                                });
+        http->get(url("kept"))->run(&context, [&](auto) { ranOn = QThread::currentThread(); });
     }).join();
     web.restore(WebPath::translate);
 
     ASSERT_TRUE(orphanEnds.waitFor());
-    ASSERT_TRUE(waitUntil([&] { return translated == WebService::translation("hi", "zh"); }));
+    ASSERT_TRUE(waitUntil([&] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn, context.thread());
     drain(&context);
+}
+
+TEST_F(WebProxyTest, ATranslationIsAnsweredOnceOnTheNetworkThread)
+{
+    using Answer = std::tuple<QString, QString, int>;
+    std::mutex mutex;
+    std::vector<Answer> answers;
+    const auto translate = [&] {
+        IxoNetworkRequestUtil::requestTranslate("hi", "en", "zh", [&](auto dest, int, int errorNo, auto) {
+            const std::lock_guard lock(mutex);
+            answers.emplace_back(QThread::currentThread()->objectName(), dest, errorNo);
+        });
+    };
+    std::thread(translate).join();
+
+    const auto all = [&] {
+        const std::lock_guard lock(mutex);
+        return answers;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !all().empty(); }));
+    drain(&context);
+    EXPECT_EQ(all(), std::vector{Answer("WebProxy", WebService::translation("hi", "zh"), 52000)});
 }
 
 TEST_F(WebProxyTest, AnAbortedTaskSettlesItsFutureOnce)
