@@ -403,7 +403,8 @@ public Q_SLOTS:
     virtual void batchSaveAs(const QString &savePath, const std::vector<ChatMsgPtr> &msgs) = 0;
     /// A message as plain text.
     virtual QString msgToString(const ChatMsgPtr &msg) = 0;
-    /// Stops the periodic check for overdue sends and for the questionnaire.
+    /// Stops the periodic check for overdue sends and for the questionnaire, and with it the giving up of
+    /// unanswered fetches and of online member removals that were not undone in time.
     virtual void stopWaitThreadWorker() = 0;
     /// Fetches the last message of those sessions whose preview is unknown, a few each second, the last of
     /// the list first. Each is answered by updateSessions().

@@ -133,7 +133,8 @@ void ClusterEvents::handleDelayRemovedEvent(ClusterEventType type, quint64 uid, 
             });
             if (!isHeld)
                 events.push_back(held);
-            m_removalBound.trim(events);
+            // Online removals leave by the sweep, within heldEvent: only those from pages count.
+            m_removalBound.trim(events, [](const DelayRemovedEvent &event) { return !event.isOnline; });
         });
         return;
     }

@@ -26,6 +26,7 @@ class ClusterEvents
 {
 public:
     /// Removals from history pages wait for their re-adding without a time limit; at most this many are held.
+    /// Online ones are not counted: the sweep ends them.
     static constexpr std::size_t heldRemovalBound = 1'000;
 
     ClusterEvents(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MemberLookup &members);

@@ -56,7 +56,7 @@ QString SequenceForwardTool::takePendingAck(const ClusterID &cluster, quint64 lo
 void SequenceForwardTool::checkAckTimeout()
 {
     const std::lock_guard lock(m_mutex);
-    // Not only when an acknowledgement comes: a silent server sends none.
+    // Also on the tick, so that the marks go even when no acknowledgement comes for a while.
     dropStaleAcks();
     if (m_waitingForAck && Clock::now() - m_lastSend > intervals().forwardAckWait) {
         m_ackReceived = true;

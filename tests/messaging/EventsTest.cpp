@@ -161,6 +161,9 @@ TEST_F(Events, RemovalsFromHistoryAreHeldUpToABoundThatTheOldestLeave)
                                   {0, moderator, MessageCode::ClusterEvent,
                                    Sandbox::Bodies::event(removed, moderator, members({firstMember + i}))});
     }
+    // An online removal, older than every removal of the pages, waits for its re-adding within its time.
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    const quint64 online = raise(removed, {peer}, other);
     const LogCapture log;
     constexpr uchar page = 250;
     for (quint64 first = 1; first <= count; first += page)
@@ -168,13 +171,18 @@ TEST_F(Events, RemovalsFromHistoryAreHeldUpToABoundThatTheOldestLeave)
     settle();
     EXPECT_EQ(log.count("held member removals are at their bound"), 1);
 
-    // The re-adding of each member whose removal left finds nothing to undo.
+    // It is not counted, so its re-adding in time still undoes it.
     SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+    raise(added, {peer}, other);
+    ASSERT_EQ(deleted.count(), 2);
+    EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), online);
+
+    // The re-adding of each member whose removal left finds nothing to undo.
     for (quint64 i = 0; i <= beyond; ++i)
         raise(added, {firstMember + i});
     settle();
-    ASSERT_EQ(deleted.count(), 2);
-    EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), beyond + 1);
+    ASSERT_EQ(deleted.count(), 4);
+    EXPECT_EQ(std::get<0>(deleted.at(2))->msgID(), beyond + 1);
 }
 
 TEST_F(Events, WeakMarksFollowTheEventAndTheViewersRole)
