@@ -174,6 +174,7 @@ TEST_F(Events, RemovalsFromHistoryAreHeldUpToABoundThatTheOldestLeave)
     // It is not counted, so its re-adding in time still undoes it.
     SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
     raise(added, {peer}, other);
+    settle();
     ASSERT_EQ(deleted.count(), 2);
     EXPECT_EQ(std::get<0>(deleted.at(0))->msgID(), online);
 
