@@ -20,6 +20,8 @@
 #include "support/NullMessage.h"
 #include "support/ThreadedSingleton.h"
 
+#include <QCoreApplication>
+
 using namespace IxoChatEngine;
 
 struct ChatListDataWorker::Private
@@ -115,7 +117,9 @@ ChatListDataWorker *ChatListDataWorker::instance()
         // So that a thread which release() could not wait for still cleans up after itself.
         QThread *thread = worker.thread();
         connect(thread, &QThread::finished, &worker, &QObject::deleteLater);
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        // The thread that asked first may end long before a deferred delete of the thread object is due.
+        if (const QCoreApplication *app = QCoreApplication::instance())
+            thread->moveToThread(app->thread());
     });
 }
 
@@ -128,10 +132,15 @@ void ChatListDataWorker::release()
 
     QThread *thread = std::exchange(Private::m_workerThread, nullptr);
     thread->quit();
-    if (thread->wait(QDeadlineTimer(intervals().listWorkerStop)))
+    if (thread->wait(QDeadlineTimer(intervals().listWorkerStop))) {
         delete thread;
-    else
-        qCWarning(lcChatList) << "ChatListDataWorker: Thread did not finish in time, cleanup deferred";
+        return;
+    }
+    qCWarning(lcChatList) << "ChatListDataWorker: Thread did not finish in time, cleanup deferred";
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // It may have finished before the connection was made; a second deleteLater() is harmless.
+    if (thread->isFinished())
+        thread->deleteLater();
 }
 
 ChatListDataWorker::ChatListDataWorker(QObject *parent) : QObject(parent), d(std::make_unique<Private>(*this))

@@ -61,6 +61,8 @@ void ChatEngineImpl::stop()
     ContactsEngine::instance()->disconnect(&m_sessionSync);
     SurveyManager::instance().disconnect(this);
     m_guard.end();
+    // Here, on their own thread: a tick already due must not act after this last call.
+    threadFinished();
     m_media.sharer.stop();
 }
 

@@ -4,6 +4,7 @@
 #include "IxoChatEngine/ExamManager.h"
 #include "IxoChatEngine/HomeworkManager.h"
 #include "IxoChatEngine/TaskSyncManager.h"
+#include "async/Post.h"
 #include "harness/LogCapture.h"
 #include "harness/Printers.h"
 #include "harness/Samples.h"
@@ -15,6 +16,9 @@
 #include "support/Intervals.h"
 
 #include <gmock/gmock.h>
+
+#include <QPointer>
+#include <QSemaphore>
 
 #include <thread>
 
@@ -110,6 +114,24 @@ TEST_F(ForeignThread, TheListWorkerAndTheThreadedManagersRunOnTheirOwnThreads)
     ExamManager::instance()->init();
     HomeworkManager::instance()->init();
     EXPECT_TRUE(TaskSyncManager::instance()->queryTaskNum({{500, ClusterType::Course}}).empty());
+}
+
+TEST_F(ForeignThread, AListWorkerMadeThereThatIsLetGoStuckStillCleansUpAfterItself)
+{
+    ChatListDataWorker *worker = firstFromPlainThread(&ChatListDataWorker::instance);
+    const QPointer<QThread> oldThread = worker->thread();
+    QSemaphore entered;
+    QSemaphore blocker;
+    ixo_async::post(worker, [&] {
+        entered.release();
+        blocker.acquire();
+    });
+    entered.acquire();
+
+    IxoChatEngine::intervals().listWorkerStop = 1ms;
+    ChatListDataWorker::release();
+    blocker.release();
+    EXPECT_TRUE(waitUntil([&] { return oldThread.isNull(); }));
 }
 
 } // namespace
