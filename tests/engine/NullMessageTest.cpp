@@ -30,8 +30,8 @@ class Tap : public QObject
 
 public:
     Tap(QObject *sender, const QMetaMethod &signal, Heard &heard)
-        : m_signature(QString::fromLatin1(signal.enclosingMetaObject()->className() + QByteArray("::") +
-                                          signal.methodSignature())),
+        : m_signature(QString::fromLatin1(signal.enclosingMetaObject()->className() + QByteArray("::")
+                                          + signal.methodSignature())),
           m_heard(heard)
     {
         connect(sender, signal, this, staticMetaObject.method(staticMetaObject.indexOfSlot("heard()")),
@@ -117,7 +117,7 @@ bool addNullMessage(int type, void *list)
 
 /// Fills an argument of another type whose default value would let the code behind a refusal meet nothing:
 /// a list of classes names the lesson.
-void fillOther(int type, void *argument)
+void fillArgument(int type, void *argument)
 {
     static const std::map<int, Filler> filled{
         {QMetaType::type("QList<ContactsInClassID>"),
@@ -137,7 +137,7 @@ bool mentionsMessage(const QByteArray &type)
 
 /// A call of a method with a null message: where it takes a message, a null one; where it takes a list of
 /// messages, one that holds a null one; a null pointer for a pointer; and a default value of any other type,
-/// filled by fillOther().
+/// filled by fillArgument().
 class NullCall
 {
 public:
@@ -146,7 +146,8 @@ public:
         m_arguments.reserve(method.parameterCount());
         for (QByteArray type : method.parameterTypes()) {
             Argument &argument = m_arguments.emplace_back(Argument{type});
-            // So that a form of a message that the walk can't give fails it, instead of leaving the method out.
+            // So that a form of a message that the walk can't give fails it, instead of leaving the method
+            // out.
             m_namesMessage = m_namesMessage || mentionsMessage(type);
             if (type.endsWith('*')) {
                 argument.data = &argument.pointer;
@@ -170,7 +171,7 @@ public:
             else if (mentionsMessage(type))
                 m_problem = "the walk can't give a null message as " + type;
             else
-                fillOther(id, argument.data);
+                fillArgument(id, argument.data);
         }
         if (method.returnType() == QMetaType::UnknownType && isWalked())
             m_problem = "no meta-type is registered as " + QByteArray(method.typeName());
@@ -249,9 +250,10 @@ protected:
 
         // What the code behind a refusal would meet: a stored in-class message, an in-class image whose share
         // is held, and an upload of the engine that is held.
-        inClass->addSilenceTipMsg({lesson}, std::make_shared<ChatInClassMessage>(
-                                                lesson, Sandbox::Sandbox::peerUid, "Ada", 1, 1, MessageType::Text,
-                                                "tip", 1'700'000'000, InClassSendStatus::Sent, "{}"));
+        inClass->addSilenceTipMsg(
+            {lesson}, std::make_shared<ChatInClassMessage>(lesson, Sandbox::Sandbox::peerUid, "Ada", 1, 1,
+                                                           MessageType::Text, "tip", 1'700'000'000,
+                                                           InClassSendStatus::Sent, "{}"));
         const QString path = picture();
         const auto arrives = [&](const QString &webPath, auto send) {
             const size_t before = sandbox.web().requests(webPath).size();
@@ -327,9 +329,9 @@ protected:
 
 // Every public slot and invokable of the three facades that takes a message, in each of its forms, called as
 // a careless host calls it: with a null message and default values for the rest. It answers -1, false or
-// nothing, and emits, sends and stores nothing, with one warning at most. A list of messages that holds a
-// null one is taken, without the null: its answer is not checked, the rest is. A slot added later is walked
-// as declared.
+// nothing, and no facade emits, sends or stores anything, with one warning at most. A list of messages that
+// holds a null one is taken, without the null: its answer is not checked, the rest is. A slot added later is
+// walked as declared, and one that names a message in a form that the walk can't give fails it.
 TEST_F(NullMessage, EverySlotThatTakesAMessageRefusesANullOne)
 {
     const std::vector<std::pair<QObject *, const QMetaObject *>> facades{
