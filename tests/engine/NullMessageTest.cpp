@@ -255,17 +255,17 @@ protected:
                                                            MessageType::Text, "tip", 1'700'000'000,
                                                            InClassSendStatus::Sent, "{}"));
         const QString path = picture();
-        const auto arrives = [&](const QString &webPath, auto send) {
+        const auto sendHeldAt = [&](const QString &webPath, auto send) {
             const size_t before = sandbox.web().requests(webPath).size();
             sandbox.web().staySilent(webPath);
             ASSERT_EQ(send(), 1);
             ASSERT_TRUE(waitUntil([&] { return sandbox.web().requests(webPath).size() > before; }));
         };
         QVector<quint64> noSlaves;
-        arrives(Sandbox::WebPath::imShareFile, [&] {
+        sendHeldAt(Sandbox::WebPath::imShareFile, [&] {
             return inClass->sendImageInClass(lesson, QUrl::fromLocalFile(path), 0, noSlaves, "Algebra");
         });
-        arrives(Sandbox::WebPath::objectUpload, [&] { return engine->sendLocalFile(group, 0, path); });
+        sendHeldAt(Sandbox::WebPath::objectUpload, [&] { return engine->sendLocalFile(group, 0, path); });
         settleAll();
     }
 
