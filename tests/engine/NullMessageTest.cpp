@@ -3,6 +3,7 @@
 #include "harness/EngineTest.h"
 #include "harness/LogCapture.h"
 
+#include <QImage>
 #include <QMetaMethod>
 #include <QRegularExpression>
 
@@ -29,7 +30,8 @@ class Tap : public QObject
 
 public:
     Tap(QObject *sender, const QMetaMethod &signal, Heard &heard)
-        : m_signature(QString::fromLatin1(signal.methodSignature())),
+        : m_signature(QString::fromLatin1(signal.enclosingMetaObject()->className() + QByteArray("::")
+                                          + signal.methodSignature())),
           m_heard(heard)
     {
         connect(sender, signal, this, staticMetaObject.method(staticMetaObject.indexOfSlot("heard()")),
@@ -48,16 +50,18 @@ private:
     Heard &m_heard;
 };
 
-/// Records the signals that one object emits, on whatever thread.
+/// Records the signals that some objects emit, on whatever thread.
 class EverySignal
 {
 public:
-    explicit EverySignal(QObject *sender)
+    explicit EverySignal(std::initializer_list<QObject *> senders)
     {
-        const QMetaObject &meta = *sender->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
-            if (meta.method(i).methodType() == QMetaMethod::Signal)
-                m_taps.push_back(std::make_unique<Tap>(sender, meta.method(i), m_heard));
+        for (QObject *sender : senders) {
+            const QMetaObject &meta = *sender->metaObject();
+            for (int i = QObject::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
+                if (meta.method(i).methodType() == QMetaMethod::Signal)
+                    m_taps.push_back(std::make_unique<Tap>(sender, meta.method(i), m_heard));
+            }
         }
     }
 
@@ -73,9 +77,25 @@ private:
     std::vector<std::unique_ptr<Tap>> m_taps;
 };
 
+/// The class whose list holds an in-class message while the slots are walked.
+constexpr ContactsInClassID lesson(7, 0, Sandbox::Sandbox::schoolId, 500);
+
 bool isMessage(int type)
 {
     return type == qMetaTypeId<ChatMsgPtr>() || type == qMetaTypeId<ChatInClassMessagePtr>();
+}
+
+/// Gives a default value of some type what the walk puts into it.
+using Filler = void (*)(void *);
+
+/// False when \a table has no filler for \a type.
+bool fill(const std::map<int, Filler> &table, int type, void *argument)
+{
+    const auto found = table.find(type);
+    if (found == table.end())
+        return false;
+    found->second(argument);
+    return true;
 }
 
 template <typename List>
@@ -87,16 +107,23 @@ void addNull(void *list)
 /// Puts one null message into a list of the type \a type, if it is a list of messages.
 bool addNullMessage(int type, void *list)
 {
-    static const std::map<int, void (*)(void *)> lists{
+    static const std::map<int, Filler> lists{
         {QMetaType::type("std::vector<ChatMsgPtr>"), &addNull<std::vector<ChatMsgPtr>>},
         {QMetaType::type("std::vector<ChatInClassMessagePtr>"), &addNull<std::vector<ChatInClassMessagePtr>>},
         {QMetaType::type("QList<ChatInClassMessagePtr>"), &addNull<QList<ChatInClassMessagePtr>>},
     };
-    const auto found = lists.find(type);
-    if (found == lists.end())
-        return false;
-    found->second(list);
-    return true;
+    return fill(lists, type, list);
+}
+
+/// Fills an argument of another type whose default value would let the code behind a refusal meet nothing:
+/// a list of classes names the lesson.
+void fillArgument(int type, void *argument)
+{
+    static const std::map<int, Filler> filled{
+        {QMetaType::type("QList<ContactsInClassID>"),
+         [](void *ids) { static_cast<QList<ContactsInClassID> *>(ids)->push_back(lesson); }},
+    };
+    fill(filled, type, argument);
 }
 
 /// A type that holds a message by pointer, as the meta-objects spell it: alone or in a list.
@@ -109,7 +136,8 @@ bool mentionsMessage(const QByteArray &type)
 }
 
 /// A call of a method with a null message: where it takes a message, a null one; where it takes a list of
-/// messages, one that holds a null one; a null pointer for a pointer; and a default value of any other type.
+/// messages, one that holds a null one; a null pointer for a pointer; and a default value of any other type,
+/// filled by fillArgument().
 class NullCall
 {
 public:
@@ -118,6 +146,9 @@ public:
         m_arguments.reserve(method.parameterCount());
         for (QByteArray type : method.parameterTypes()) {
             Argument &argument = m_arguments.emplace_back(Argument{type});
+            // So that a form of a message that the walk can't give fails it, instead of leaving the method
+            // out.
+            m_namesMessage = m_namesMessage || mentionsMessage(type);
             if (type.endsWith('*')) {
                 argument.data = &argument.pointer;
                 m_takesMessage = m_takesMessage || mentionsMessage(type);
@@ -139,15 +170,17 @@ public:
                 m_takesList = true;
             else if (mentionsMessage(type))
                 m_problem = "the walk can't give a null message as " + type;
+            else
+                fillArgument(id, argument.data);
         }
-        if (method.returnType() == QMetaType::UnknownType && (m_takesMessage || m_takesList))
+        if (method.returnType() == QMetaType::UnknownType && isWalked())
             m_problem = "no meta-type is registered as " + QByteArray(method.typeName());
     }
 
     Q_DISABLE_COPY_MOVE(NullCall)
 
-    /// Takes a message, or a list of them.
-    bool isWalked() const { return m_takesMessage || m_takesList; }
+    /// Takes a message, or a list of them, or names one in any other form.
+    bool isWalked() const { return m_takesMessage || m_takesList || m_namesMessage; }
     /// Takes a message itself, not only in a list, and so is refused. A getter that fills a message given by
     /// reference finds none under the default ids, and answers as a refusal does.
     bool isRefused() const { return m_takesMessage; }
@@ -200,6 +233,7 @@ private:
     std::vector<Argument> m_arguments;
     bool m_takesMessage = false;
     bool m_takesList = false;
+    bool m_namesMessage = false;
     QByteArray m_problem;
 };
 
@@ -213,6 +247,25 @@ protected:
         inClass->initFileTransfer();
         worker = ChatListDataWorker::instance();
         addMessage(sampleMessage(group, 1));
+
+        // What the code behind a refusal would meet: a stored in-class message, an in-class image whose share
+        // is held, and an upload of the engine that is held.
+        inClass->addSilenceTipMsg(
+            {lesson}, std::make_shared<ChatInClassMessage>(lesson, Sandbox::Sandbox::peerUid, "Ada", 1, 1,
+                                                           MessageType::Text, "tip", 1'700'000'000,
+                                                           InClassSendStatus::Sent, "{}"));
+        const QString path = picture();
+        const auto sendHeldAt = [&](const QString &webPath, auto send) {
+            const size_t before = sandbox.web().requests(webPath).size();
+            sandbox.web().staySilent(webPath);
+            ASSERT_EQ(send(), 1);
+            ASSERT_TRUE(waitUntil([&] { return sandbox.web().requests(webPath).size() > before; }));
+        };
+        QVector<quint64> noSlaves;
+        sendHeldAt(Sandbox::WebPath::imShareFile, [&] {
+            return inClass->sendImageInClass(lesson, QUrl::fromLocalFile(path), 0, noSlaves, "Algebra");
+        });
+        sendHeldAt(Sandbox::WebPath::objectUpload, [&] { return engine->sendLocalFile(group, 0, path); });
         settleAll();
     }
 
@@ -230,7 +283,17 @@ protected:
         drain(worker);
     }
 
-    /// What the engines hold: sessions, the group's messages and the in-class messages.
+    QString picture() const
+    {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = sandbox.folder() + "/sketch.png";
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    /// What the engines hold: sessions, the group's messages and the in-class messages of the lesson and of
+    /// the combined list.
     QStringList held() const
     {
         QStringList lines;
@@ -251,9 +314,12 @@ protected:
                          .arg(fields.isShielded)
                          .arg(fields.isMessageTop);
         }
-        QList<ChatInClassMessagePtr> inClassMsgs;
-        inClass->resetSlaveClass({ContactsInClassID()}, inClassMsgs, -1, -1);
-        lines << QStringLiteral("%1 in class").arg(inClassMsgs.size());
+        // The combined list last, which leaves it shown.
+        for (const ContactsInClassID &id : {lesson, ContactsInClassID()}) {
+            QList<ChatInClassMessagePtr> inClassMsgs;
+            inClass->resetSlaveClass({id}, inClassMsgs, -1, -1);
+            lines << QStringLiteral("%1 in class %2").arg(inClassMsgs.size()).arg(id.id());
+        }
         return lines;
     }
 
@@ -263,9 +329,9 @@ protected:
 
 // Every public slot and invokable of the three facades that takes a message, in each of its forms, called as
 // a careless host calls it: with a null message and default values for the rest. It answers -1, false or
-// nothing, and emits, sends and stores nothing, with one warning at most. A list of messages that holds a
-// null one is taken, without the null: its answer is not checked, the rest is. A slot added later is walked
-// as declared.
+// nothing, and no facade emits, sends or stores anything, with one warning at most. A list of messages that
+// holds a null one is taken, without the null: its answer is not checked, the rest is. A slot added later is
+// walked as declared, and one that names a message in a form that the walk can't give fails it.
 TEST_F(NullMessage, EverySlotThatTakesAMessageRefusesANullOne)
 {
     const std::vector<std::pair<QObject *, const QMetaObject *>> facades{
@@ -273,8 +339,10 @@ TEST_F(NullMessage, EverySlotThatTakesAMessageRefusesANullOne)
         {inClass, &ChatInClassEngine::staticMetaObject},
         {worker, &ChatListDataWorker::staticMetaObject},
     };
+    EverySignal emitted{engine, inClass, worker};
+    const size_t requestsAtStart = sandbox.server().requestCount();
+    const size_t webRequestsAtStart = sandbox.web().requests().size();
     for (const auto &[object, meta] : facades) {
-        EverySignal emitted(object);
         int walked = 0;
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
@@ -306,6 +374,11 @@ TEST_F(NullMessage, EverySlotThatTakesAMessageRefusesANullOne)
         }
         EXPECT_GT(walked, 0) << meta->className();
     }
+    // A late request would have been counted against the next slot, or not at all after the last.
+    settleAll();
+    EXPECT_EQ(emitted.take(), QStringList());
+    EXPECT_EQ(sandbox.server().requestCount(), requestsAtStart);
+    EXPECT_EQ(sandbox.web().requests().size(), webRequestsAtStart);
 }
 
 } // namespace
