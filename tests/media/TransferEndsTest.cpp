@@ -10,6 +10,12 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <thread>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace IxoEngine;
 using namespace Testing;
 
@@ -48,6 +54,60 @@ struct OwnTransfers
     IxoChatEngine::TransferCompletion completion;
 };
 
+/// Another process that holds the database file's write lock until it is released. Within this process the
+/// engine's and the test's copies of SQLite would not see each other's locks.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString &path)
+    {
+        const std::string file = path.toStdString();
+        int held[2];
+        int released[2];
+        if (pipe(held) != 0 || pipe(released) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(held[0]);
+            close(released[1]);
+            char signal = 0;
+            try {
+                SQLite::Database database(file, SQLite::OPEN_READWRITE);
+                database.exec("BEGIN IMMEDIATE");
+                if (write(held[1], "h", 1) == 1 && read(released[0], &signal, 1) >= 0)
+                    database.exec("COMMIT");
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(held[1]);
+        close(released[0]);
+        m_release = released[1];
+        char signal = 0;
+        m_holds = m_pid > 0 && read(held[0], &signal, 1) == 1;
+        close(held[0]);
+    }
+    ~OtherWriter() { release(); }
+    Q_DISABLE_COPY_MOVE(OtherWriter)
+
+    bool holds() const { return m_holds; }
+
+    void release()
+    {
+        if (m_release < 0)
+            return;
+        close(std::exchange(m_release, -1));
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holds = false;
+};
+
 } // namespace
 
 /// Both sides read the transfer state and write it back merged: neither may work on what the other has not
@@ -73,6 +133,27 @@ TEST_F(TransferEnds, ASaveStartedWhileADownloadEndsKeepsBothFlags)
         EXPECT_TRUE(hasState(msg, FileTransferStatus::DownloadComplete));
         EXPECT_TRUE(hasState(msg, FileTransferStatus::SaveInProgress));
     }
+}
+
+/// An end that waits for the database stores the message as it is once its turn comes, with what a start
+/// merged meanwhile.
+TEST_F(TransferEnds, AnEndThatWaitsForTheStoreStoresWhatAStartMergedMeanwhile)
+{
+    OwnTransfers ours(*engine, store());
+    const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
+    IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::DownloadComplete);
+    {
+        OtherWriter writer(DataBaseEngine::filePath());
+        ASSERT_TRUE(writer.holds());
+        std::thread end([&] { ours.transfers.persist(msg); });
+        // Well within the store's patience with a busy file.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::SaveInProgress);
+        writer.release();
+        end.join();
+    }
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::DownloadComplete));
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::SaveInProgress));
 }
 
 /// The end of a share changes the extra, the content and the status. A process that dies while they are
