@@ -5,6 +5,7 @@
 #include "media/Downloads.h"
 #include "media/TransferCompletion.h"
 #include "media/Transfers.h"
+#include "media/Uploads.h"
 #include "platform/common/DataBaseEngine.h"
 #include "support/LifetimeGuard.h"
 
@@ -30,6 +31,7 @@ struct OwnTransfers
     OwnTransfers(ChatEngine &engine, IxoChatEngine::DataStore &store)
         : guard(&engine),
           transfers(engine, store),
+          uploads(transfers, guard),
           downloads(transfers),
           batchSaveAs(engine, downloads),
           completion(engine, transfers, batchSaveAs, guard)
@@ -49,6 +51,7 @@ struct OwnTransfers
 
     IxoChatEngine::LifetimeGuard guard;
     IxoChatEngine::Transfers transfers;
+    IxoChatEngine::Uploads uploads;
     IxoChatEngine::Downloads downloads;
     IxoChatEngine::BatchSaveAs batchSaveAs;
     IxoChatEngine::TransferCompletion completion;
@@ -111,27 +114,50 @@ private:
 } // namespace
 
 /// Both sides read the transfer state and write it back merged: neither may work on what the other has not
-/// written yet.
-TEST_F(TransferEnds, ASaveStartedWhileADownloadEndsKeepsBothFlags)
+/// written yet, in memory or in the store.
+TEST_F(TransferEnds, AStartWhileADownloadEndsKeepsBothFlags)
 {
     OwnTransfers ours(*engine, store());
+    const QString upload = ownFile("upload.txt", "upload");
+    struct Start
+    {
+        const char *name;
+        FileTransferStatus flag;
+        std::function<void(const ChatMsgPtr &)> start;
+    };
+    const std::vector<Start> starts{
+        {"a save", FileTransferStatus::SaveInProgress,
+         [&](const ChatMsgPtr &msg) { EXPECT_EQ(ours.downloads.fileSaveToCloud(msg, 1), 0); }},
+        {"the resend of an upload", FileTransferStatus::UploadInProgress,
+         [&](const ChatMsgPtr &msg) {
+             EXPECT_EQ(ours.uploads.upload(msg, upload, true), IxoChatEngine::Uploads::Started);
+         }},
+        {"a refused upload", FileTransferStatus::UploadFailed,
+         [&](const ChatMsgPtr &msg) {
+             EXPECT_EQ(ours.uploads.upload(msg, own.filePath("missing.txt"), false), -1);
+         }},
+    };
     // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.
     const QString padding(1 << 18, u'x');
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
-        msg->encodeToExtra("padding", padding);
-        const QString download = QString::number(round);
-        ours.enter(msg, download);
+    for (const Start &start : starts) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << start.name << ", round " << round);
+            const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
+            msg->encodeToExtra("padding", padding);
+            const QString download = QString::number(round) + start.name;
+            ours.enter(msg, download);
 
-        runTogether(
-            [&] {
-                ours.completion.onFileTransferTaskFinish(download, FileTransferStatus::DownloadComplete,
-                                                         {{"filePath", own.path() + "/notes.txt"}}, 0, 1);
-            },
-            [&] { EXPECT_EQ(ours.downloads.fileSaveToCloud(msg, 1), 0); });
-        EXPECT_TRUE(hasState(msg, FileTransferStatus::DownloadComplete));
-        EXPECT_TRUE(hasState(msg, FileTransferStatus::SaveInProgress));
+            runTogether(
+                [&] {
+                    ours.completion.onFileTransferTaskFinish(download, FileTransferStatus::DownloadComplete,
+                                                             {{"filePath", own.path() + "/notes.txt"}}, 0, 1);
+                },
+                [&] { start.start(msg); });
+            for (const ChatMsgPtr &state : {msg, stored(msg)}) {
+                EXPECT_TRUE(hasState(state, FileTransferStatus::DownloadComplete));
+                EXPECT_TRUE(hasState(state, start.flag));
+            }
+        }
     }
 }
 
