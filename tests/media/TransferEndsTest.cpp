@@ -10,6 +10,7 @@
 #include "support/LifetimeGuard.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <thread>
 #include <utility>
@@ -219,4 +220,44 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
         EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
         EXPECT_TRUE(hasState(image, FileTransferStatus::ShareComplete));
     }
+}
+
+/// A shared message whose send is refused at once fails in a write of its own: the end is stored whole before
+/// it, so that a process that dies between the two leaves the share's ids with the message.
+TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
+{
+    OwnTransfers ours(*engine, store());
+    SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
+    // An image without its thumbnail, which the send can't do without.
+    const ChatMsgPtr image = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+    image->setType(ChatMsgType::Image);
+    image->setSentStatus(SentStatus::Sending);
+    image->setContent(R"({"fileId":"lost"})");
+    image->setExtra(R"({"transferState":32768})");
+    addMessage(image);
+    ours.enter(image, "share");
+    file.exec("CREATE TABLE written (local_id INTEGER, content TEXT, extra TEXT, sent_status INTEGER);"
+              "CREATE TRIGGER written AFTER INSERT ON messages BEGIN"
+              " INSERT INTO written VALUES (NEW.local_id, NEW.content, NEW.extra, NEW.sent_status); END");
+
+    SignalLog failures(engine, &ChatEngine::msgSendFailure);
+    ours.completion.onFileTransferTaskFinish("share", FileTransferStatus::ShareComplete, {{"shareId", 4242}},
+                                             0, 1);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
+
+    SQLite::Statement written(file, "SELECT content, extra, sent_status FROM written WHERE local_id = ?");
+    written.bind(1, static_cast<int64_t>(image->localID()));
+    int writes = 0;
+    while (written.executeStep()) {
+        SCOPED_TRACE(++writes);
+        const auto row = std::make_shared<ChatMsg>();
+        row->setContent(QString::fromStdString(written.getColumn(0).getString()));
+        row->setExtra(QString::fromStdString(written.getColumn(1).getString()));
+        EXPECT_EQ(row->decodeFromContent("shareId").toString(), "4242");
+        EXPECT_TRUE(hasState(row, FileTransferStatus::ShareComplete));
+    }
+    EXPECT_GE(writes, 1);
+    EXPECT_EQ(stored(image)->sentStatus(), SentStatus::Failed);
+    file.exec("DROP TRIGGER written; DROP TABLE written");
 }
