@@ -244,9 +244,10 @@ bool DataBaseEngine::updateChatMsgExtra(const ClusterID &id, quint64 localID, co
 
 bool DataBaseEngine::updateChatMsgTransfer(const ChatMsgPtr &msg)
 {
-    const ChatMsgFields own = msg->fields();
     bool isStored = false;
     const bool written = write([&](Tables &tables) {
+        // Read only now, so that a change that another thread has stored meanwhile is not taken back.
+        const ChatMsgFields own = msg->fields();
         if (auto row = tables.messages.find(own)) {
             row->extra = own.extra;
             row->content = own.content;

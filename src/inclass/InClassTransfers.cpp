@@ -93,8 +93,7 @@ int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &p
         return InClassResult::UploadStarted;
 
     qCWarning(lcInClass) << "read image file failed:" << path;
-    failInClassImage(*image.msgPtr, FileTransferStatus::UploadFailed);
-    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    failImage(image, FileTransferStatus::UploadFailed);
     return InClassResult::Refused;
 }
 
@@ -109,10 +108,16 @@ int InClassTransfers::resendCloudFile(const ImageTransferMsgInfo &image)
     const int result = startShare(image, taskId);
     if (result != FileTransferManager::Ok) {
         qCWarning(lcInClass) << "upload failed: " << result;
-        failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
-        Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+        failImage(image, FileTransferStatus::ShareFailed);
     }
     return result;
+}
+
+void InClassTransfers::failImage(const ImageTransferMsgInfo &image, FileTransferStatus failedStep)
+{
+    // Under the lock of the tasks, where a download's start merges its own flag.
+    m_transferTasks.exclusively([&] { failInClassImage(*image.msgPtr, failedStep); });
+    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
 }
 
 int InClassTransfers::resendEmoteMsgInClass(const ImageTransferMsgInfo &image)

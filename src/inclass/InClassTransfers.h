@@ -47,6 +47,8 @@ private:
     /// Shares the file that the content's "shareId" names.
     int startShare(const ImageTransferMsgInfo &image, QString &shareTaskId);
     bool sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
+    /// Fails an image whose start was refused, and tells the client.
+    void failImage(const ImageTransferMsgInfo &image, FileTransferStatus failedStep);
 
     ChatInClassEngine &m_engine;
     const LifetimeGuard &m_guard;

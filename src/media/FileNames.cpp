@@ -50,17 +50,24 @@ bool isAsciiDigits(QStringView text)
 }
 
 /// The whole part of a field that is a plain non-negative number: ASCII digits, and when \a mayHaveFraction a
-/// point with more digits. Nothing for every other field (a sign, an exponent, a space, the empty field).
+/// point with more digits, with whitespace around them. Nothing for every other field (a sign, an exponent, a
+/// space inside, the empty field).
 std::optional<quint64> plainWholeNumber(const QString &field, bool mayHaveFraction)
 {
-    const qsizetype point = mayHaveFraction ? field.indexOf(u'.') : -1;
-    const QStringView whole = point < 0 ? QStringView(field) : QStringView(field).left(point);
-    const QStringView fraction = point < 0 ? QStringView() : QStringView(field).mid(point + 1);
+    const QStringView number = QStringView(field).trimmed();
+    const qsizetype point = mayHaveFraction ? number.indexOf(u'.') : -1;
+    QStringView whole = point < 0 ? number : number.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : number.mid(point + 1);
     if (whole.isEmpty() || !isAsciiDigits(whole) || !isAsciiDigits(fraction))
         return std::nullopt;
-    if (whole.size() > maxPlainDigits)
-        return std::numeric_limits<quint64>::max();
-    return whole.toString().toULongLong();
+    // Leading zeros say nothing of the size.
+    while (whole.startsWith(u'0'))
+        whole = whole.mid(1);
+    if (whole.isEmpty())
+        return 0;
+    bool isInRange = false;
+    const quint64 value = whole.size() > maxPlainDigits ? 0 : whole.toString().toULongLong(&isInRange);
+    return isInRange ? value : std::numeric_limits<quint64>::max();
 }
 
 } // namespace

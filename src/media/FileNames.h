@@ -17,8 +17,8 @@ QString pathInFolder(const QString &folder, const QString &fileName);
 QString makeUniqueFilePath(const QString &path, const std::function<bool(const QString &)> &isTaken);
 
 /// Seconds from a text of colon-separated fields: hours, minutes, then seconds, whose fraction is cut off. A
-/// field that is not a plain non-negative number (digits, a point only in the seconds) counts 0; a length
-/// beyond 32 bits is unreadable, and 0.
+/// field that is not a plain non-negative number (digits, a point only in the seconds, whitespace only around
+/// them) counts 0; a length beyond 32 bits is unreadable, and 0.
 quint32 durationSeconds(const QString &duration);
 
 } // namespace IxoChatEngine

@@ -303,9 +303,12 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
             m_transfers.thumbnails().await(msg);
         return;
     }
+    // Stored whole before the send, which stores a refusal in a write of its own; what the send changes is
+    // stored after it with the rest.
+    m_transfers.persist(msg);
     ChatMsgPtr sent = msg;
     if (m_engine.resendMsg(sent, true) == SendRoad::Refused)
-        Transfers::markFailed(*msg, FileTransferStatus::None);
+        m_transfers.changeState([&] { Transfers::markFailed(*msg, FileTransferStatus::None); });
 }
 
 void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, quint64 authorUid)

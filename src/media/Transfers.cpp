@@ -79,7 +79,7 @@ void Transfers::announceStart(const ChatMsgPtr &msg)
 
 void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep)
 {
-    markFailed(*msg, failedStep);
+    changeState([&] { markFailed(*msg, failedStep); });
     persist(msg);
     Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
 }

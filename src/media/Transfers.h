@@ -9,6 +9,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace IxoEngine {
 class ChatEngine;
 }
@@ -20,7 +22,9 @@ class DataStore;
 /// The web proxy's running tasks of the chat's messages, and the steps that every transfer shares. Any
 /// thread.
 ///
-/// A task of either map is entered under the start rule of TaskMap, and leaves when its end is handled.
+/// A task of either map is entered under the start rule of TaskMap, and leaves when its end is handled. The
+/// two maps share one lock, under which every change of a message's transfer state is made, so that no
+/// two of them interleave.
 class Transfers
 {
 public:
@@ -48,12 +52,20 @@ public:
     /// that disk of school \a schoolId, which is never refused. Returns the web proxy's result.
     int shareCloudFile(const ChatMsgPtr &msg, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
 
+    /// Runs \a change of a message's transfer state that has no task of its own under the lock of the maps.
+    /// \a change must not emit or use the maps.
+    template <typename Change>
+    void changeState(Change &&change)
+    {
+        m_files.exclusively(std::forward<Change>(change));
+    }
+
     /// Stores the extra of a message whose task has started, and tells the client.
     void announceStart(const ChatMsgPtr &msg);
 
     /// Ends a send in a step that no caller hears of: failed, stored, and reported.
     void fail(const ChatMsgPtr &msg, FileTransferStatus failedStep);
-    /// The same without storing and reporting, for a handler that does both itself.
+    /// The same without storing and reporting, for a handler that does both itself. Under the maps' lock.
     static void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
     /// Stores what the end of a task changed, the status, the extra and the content, in one transaction.
     void persist(const ChatMsgPtr &msg);
@@ -66,8 +78,9 @@ public:
 private:
     ChatEngine &m_engine;
     DataStore &m_store;
-    TaskMap<ChatMsgPtr> m_files;
-    TaskMap<ChatMsgPtr> m_uploads;
+    QReadWriteLock m_stateLock;
+    TaskMap<ChatMsgPtr> m_files{m_stateLock};
+    TaskMap<ChatMsgPtr> m_uploads{m_stateLock};
     ThumbnailWaits m_thumbnails;
 };
 

@@ -14,6 +14,17 @@
 
 namespace IxoChatEngine {
 
+namespace {
+
+/// A resent message is on its way again. Under the lock of the transfer state.
+void markUploading(ChatMsg &msg)
+{
+    msg.setSentStatus(SentStatus::Sending);
+    mergeTransferState(msg, FileTransferStatus::UploadInProgress);
+}
+
+} // namespace
+
 Uploads::Uploads(Transfers &transfers, const LifetimeGuard &guard) : m_transfers(transfers), m_guard(guard) {}
 
 int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
@@ -26,10 +37,8 @@ int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
         if (!FileUploadManager::instance()->requestUploadChatFile(path, whenUploaded, taskId,
                                                                   chatUploadPrefix()))
             return SendRoad::Refused;
-        if (resend) {
-            msg->setSentStatus(SentStatus::Sending);
-            mergeTransferState(*msg, FileTransferStatus::UploadInProgress);
-        }
+        if (resend)
+            markUploading(*msg);
         return int(FileTransferManager::Ok);
     });
 
@@ -82,8 +91,7 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
         leaveUpload();
         // A resend tells the client once more that it is under way, whatever the end.
         if (resend) {
-            msg->setSentStatus(SentStatus::Sending);
-            mergeTransferState(*msg, FileTransferStatus::UploadInProgress);
+            m_transfers.changeState([&] { markUploading(*msg); });
             m_transfers.announceStart(msg);
         }
         if (state == UploadState::Aborted)

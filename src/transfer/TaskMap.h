@@ -14,6 +14,12 @@ template <typename Entry>
 class TaskMap
 {
 public:
+    TaskMap() = default;
+    /// A map that guards its entries with \a lock, which other maps share: what is written under the lock of
+    /// one then excludes what is written under that of another. None of them may be used inside another's
+    /// step.
+    explicit TaskMap(QReadWriteLock &lock) : m_lock(&lock) {}
+
     /// The start rule: calls `int startTask(QString &taskId)` under the write lock, and enters the task if
     /// that returns 0, so that even the fastest report finds it. Returns what \a startTask returned.
     ///
@@ -22,7 +28,7 @@ public:
     template <typename Start>
     int start(const Entry &entry, Start &&startTask)
     {
-        const QWriteLocker lock(&m_lock);
+        const QWriteLocker lock(m_lock);
         QString taskId;
         const int result = startTask(taskId);
         if (result == 0)
@@ -32,7 +38,7 @@ public:
 
     std::optional<Entry> find(const QString &taskId) const
     {
-        const QReadLocker lock(&m_lock);
+        const QReadLocker lock(m_lock);
         const auto found = m_entries.constFind(taskId);
         return found == m_entries.cend() ? std::nullopt : std::optional<Entry>(*found);
     }
@@ -44,7 +50,7 @@ public:
     template <typename Change>
     std::optional<Entry> change(const QString &taskId, Change &&change)
     {
-        const QWriteLocker lock(&m_lock);
+        const QWriteLocker lock(m_lock);
         const auto found = m_entries.constFind(taskId);
         if (found == m_entries.cend())
             return std::nullopt;
@@ -52,11 +58,20 @@ public:
         return *found;
     }
 
+    /// Runs `change()` under the write lock, for a change of what starts and ends write that belongs to no
+    /// task of the map, such as the failure of a start. \a change must not emit or use this map.
+    template <typename Change>
+    void exclusively(Change &&change)
+    {
+        const QWriteLocker lock(m_lock);
+        change();
+    }
+
     /// The id of the first task whose entry \a matches.
     template <typename Predicate>
     std::optional<QString> findTaskId(Predicate &&matches) const
     {
-        const QReadLocker lock(&m_lock);
+        const QReadLocker lock(m_lock);
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
             if (matches(it.value()))
                 return it.key();
@@ -67,12 +82,13 @@ public:
     /// Removes the task and returns its entry.
     std::optional<Entry> take(const QString &taskId)
     {
-        const QWriteLocker lock(&m_lock);
+        const QWriteLocker lock(m_lock);
         return m_entries.contains(taskId) ? std::optional<Entry>(m_entries.take(taskId)) : std::nullopt;
     }
 
 private:
-    mutable QReadWriteLock m_lock;
+    QReadWriteLock m_ownLock;
+    QReadWriteLock *const m_lock = &m_ownLock;
     QMap<QString, Entry> m_entries;
 };
 

@@ -584,35 +584,56 @@ TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
     IxoChatEngine::InClassOutbox outbox(acks);
     IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox);
     sandbox.web().fail(Sandbox::WebPath::imShareFile);
+    /// What fails a message while its download starts: prepared for the message, and then run.
+    struct Failure
+    {
+        const char *name;
+        FileTransferStatus flag;
+        std::function<std::function<void()>(const ChatInClassMessagePtr &)> prepare;
+    };
+    const std::vector<Failure> failures{
+        {"a share ends", FileTransferStatus::ShareFailed,
+         [&](const ChatInClassMessagePtr &msg) -> std::function<void()> {
+             SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
+             EXPECT_EQ(transfers.resendCloudFile({.msgPtr = msg}), 0);
+             // Not the end of an earlier round's download.
+             const auto shareEnd = [&] {
+                 const auto all = reports.all();
+                 const auto found = std::ranges::find_if(all, [](const auto &report) {
+                     return std::get<1>(report) == FileTransferStatus::ShareFailed;
+                 });
+                 return found == all.end() ? std::nullopt : std::optional(*found);
+             };
+             if (!waitUntil([&] { return shareEnd().has_value(); })) {
+                 ADD_FAILURE() << "the share did not end";
+                 return [] {};
+             }
+             const auto end = *shareEnd();
+             return [&transfers, end] {
+                 transfers.onFileTransferTaskFinish(std::get<0>(end), std::get<1>(end), std::get<2>(end),
+                                                    std::get<4>(end));
+             };
+         }},
+        {"an upload is refused", FileTransferStatus::UploadFailed,
+         [&](const ChatInClassMessagePtr &msg) -> std::function<void()> {
+             return [&transfers, msg] {
+                 EXPECT_EQ(transfers.upload({.msgPtr = msg}, "/no/such/image.png"), -1);
+             };
+         }},
+    };
     // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.
     const QString padding(1 << 18, u'x');
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        const auto msg = std::make_shared<ChatInClassMessage>(
-            lesson, Sandbox::Sandbox::ownUid, "Ada", 0, 0, MessageType::Image,
-            R"({"fileId":"picture","shareId":"5"})", now(), InClassSendStatus::Sending, "{}");
-        msg->encodeToExtra("padding", padding);
-        SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
-        ASSERT_EQ(transfers.resendCloudFile({.msgPtr = msg}), 0);
-        // Not the end of an earlier round's download.
-        const auto shareEnd = [&] {
-            const auto all = reports.all();
-            const auto found = std::ranges::find_if(all, [](const auto &report) {
-                return std::get<1>(report) == FileTransferStatus::ShareFailed;
-            });
-            return found == all.end() ? std::nullopt : std::optional(*found);
-        };
-        ASSERT_TRUE(waitUntil([&] { return shareEnd().has_value(); }));
-        const auto end = *shareEnd();
-
-        runTogether(
-            [&] {
-                transfers.onFileTransferTaskFinish(std::get<0>(end), std::get<1>(end), std::get<2>(end),
-                                                   std::get<4>(end));
-            },
-            [&] { EXPECT_EQ(transfers.imageDownload(msg), 0); });
-        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::ShareFailed));
-        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::DownloadInProgress));
+    for (const Failure &failure : failures) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << failure.name << ", round " << round);
+            const auto msg = std::make_shared<ChatInClassMessage>(
+                lesson, Sandbox::Sandbox::ownUid, "Ada", 0, 0, MessageType::Image,
+                R"({"fileId":"picture","shareId":"5"})", now(), InClassSendStatus::Sending, "{}");
+            msg->encodeToExtra("padding", padding);
+            runTogether(failure.prepare(msg), [&] { EXPECT_EQ(transfers.imageDownload(msg), 0); });
+            EXPECT_TRUE(hasStatus(msg, failure.flag));
+            EXPECT_TRUE(hasStatus(msg, FileTransferStatus::DownloadInProgress));
+        }
     }
 }
 

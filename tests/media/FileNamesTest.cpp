@@ -51,6 +51,16 @@ TEST(FileNames, DurationsCountTheirFirstFieldAsHoursAndOnlyPlainNumbers)
         {"0:0:7.", 7},
         {"::5", 5},
         {"1193046:28:15", 4294967295U},
+        // Leading zeros say nothing of the size.
+        {"0:0:00000000000000000000005", 5},
+        {"1:0:000000000000000000000000", 3600},
+        {"0:000000000000000000000001:0.5", 60},
+        // Whitespace around a field is no part of it.
+        {"0:0: 5", 5},
+        {" 1:02:03", 3723},
+        {"1:02:03\n", 3723},
+        {"1 : 02 :\t03.9 ", 3723},
+        {"0:0: ", 0},
         // Not a plain non-negative number: the field counts 0.
         {"0:0:-5", 0},
         {"1:0:-5", 3600},
@@ -58,7 +68,9 @@ TEST(FileNames, DurationsCountTheirFirstFieldAsHoursAndOnlyPlainNumbers)
         {"0:0:inf", 0},
         {"0:0:0x10", 0},
         {"0:0:+5", 0},
-        {"0:0: 5", 0},
+        {"0:0:5 5", 0},
+        {"0:0: -5", 0},
+        {"0:0: 1e3 ", 0},
         {"0:1.5:0", 0},
         {"1.5", 0},
         {"0:0:.5", 0},
@@ -71,6 +83,9 @@ TEST(FileNames, DurationsCountTheirFirstFieldAsHoursAndOnlyPlainNumbers)
         {"0:71582789:0", 0},
         {"99999999999999999999999:0", 0},
         {"0:0:4294967295:1", 0},
+        {"1:0:18446744073709551616", 0},
+        {"1:0:99999999999999999999", 0},
+        {"0:0:18446744073709551615", 0},
     };
     for (const auto &[text, seconds] : cases)
         EXPECT_EQ(durationSeconds(text), seconds) << text.toStdString();

@@ -5,10 +5,18 @@
 #include "media/Downloads.h"
 #include "media/TransferCompletion.h"
 #include "media/Transfers.h"
+#include "media/Uploads.h"
 #include "platform/common/DataBaseEngine.h"
 #include "support/LifetimeGuard.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <thread>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -24,6 +32,7 @@ struct OwnTransfers
     OwnTransfers(ChatEngine &engine, IxoChatEngine::DataStore &store)
         : guard(&engine),
           transfers(engine, store),
+          uploads(transfers, guard),
           downloads(transfers),
           batchSaveAs(engine, downloads),
           completion(engine, transfers, batchSaveAs, guard)
@@ -43,36 +52,135 @@ struct OwnTransfers
 
     IxoChatEngine::LifetimeGuard guard;
     IxoChatEngine::Transfers transfers;
+    IxoChatEngine::Uploads uploads;
     IxoChatEngine::Downloads downloads;
     IxoChatEngine::BatchSaveAs batchSaveAs;
     IxoChatEngine::TransferCompletion completion;
 };
 
+/// Another process that holds the database file's write lock until it is released. Within this process the
+/// engine's and the test's copies of SQLite would not see each other's locks.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString &path)
+    {
+        const std::string file = path.toStdString();
+        int held[2];
+        int released[2];
+        if (pipe(held) != 0 || pipe(released) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(held[0]);
+            close(released[1]);
+            char signal = 0;
+            try {
+                SQLite::Database database(file, SQLite::OPEN_READWRITE);
+                database.exec("BEGIN IMMEDIATE");
+                if (write(held[1], "h", 1) == 1 && read(released[0], &signal, 1) >= 0)
+                    database.exec("COMMIT");
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(held[1]);
+        close(released[0]);
+        m_release = released[1];
+        char signal = 0;
+        m_holds = m_pid > 0 && read(held[0], &signal, 1) == 1;
+        close(held[0]);
+    }
+    ~OtherWriter() { release(); }
+    Q_DISABLE_COPY_MOVE(OtherWriter)
+
+    bool holds() const { return m_holds; }
+
+    void release()
+    {
+        if (m_release < 0)
+            return;
+        close(std::exchange(m_release, -1));
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holds = false;
+};
+
 } // namespace
 
 /// Both sides read the transfer state and write it back merged: neither may work on what the other has not
-/// written yet.
-TEST_F(TransferEnds, ASaveStartedWhileADownloadEndsKeepsBothFlags)
+/// written yet, in memory or in the store.
+TEST_F(TransferEnds, AStartWhileADownloadEndsKeepsBothFlags)
 {
     OwnTransfers ours(*engine, store());
+    const QString upload = ownFile("upload.txt", "upload");
+    struct Start
+    {
+        const char *name;
+        FileTransferStatus flag;
+        std::function<void(const ChatMsgPtr &)> start;
+    };
+    const std::vector<Start> starts{
+        {"a save", FileTransferStatus::SaveInProgress,
+         [&](const ChatMsgPtr &msg) { EXPECT_EQ(ours.downloads.fileSaveToCloud(msg, 1), 0); }},
+        {"the resend of an upload", FileTransferStatus::UploadInProgress,
+         [&](const ChatMsgPtr &msg) {
+             EXPECT_EQ(ours.uploads.upload(msg, upload, true), IxoChatEngine::Uploads::Started);
+         }},
+        {"a refused upload", FileTransferStatus::UploadFailed,
+         [&](const ChatMsgPtr &msg) {
+             EXPECT_EQ(ours.uploads.upload(msg, own.filePath("missing.txt"), false), -1);
+         }},
+    };
     // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.
     const QString padding(1 << 18, u'x');
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
-        msg->encodeToExtra("padding", padding);
-        const QString download = QString::number(round);
-        ours.enter(msg, download);
+    for (const Start &start : starts) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << start.name << ", round " << round);
+            const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
+            msg->encodeToExtra("padding", padding);
+            const QString download = QString::number(round) + start.name;
+            ours.enter(msg, download);
 
-        runTogether(
-            [&] {
-                ours.completion.onFileTransferTaskFinish(download, FileTransferStatus::DownloadComplete,
-                                                         {{"filePath", own.path() + "/notes.txt"}}, 0, 1);
-            },
-            [&] { EXPECT_EQ(ours.downloads.fileSaveToCloud(msg, 1), 0); });
-        EXPECT_TRUE(hasState(msg, FileTransferStatus::DownloadComplete));
-        EXPECT_TRUE(hasState(msg, FileTransferStatus::SaveInProgress));
+            runTogether(
+                [&] {
+                    ours.completion.onFileTransferTaskFinish(download, FileTransferStatus::DownloadComplete,
+                                                             {{"filePath", own.path() + "/notes.txt"}}, 0, 1);
+                },
+                [&] { start.start(msg); });
+            for (const ChatMsgPtr &state : {msg, stored(msg)}) {
+                EXPECT_TRUE(hasState(state, FileTransferStatus::DownloadComplete));
+                EXPECT_TRUE(hasState(state, start.flag));
+            }
+        }
     }
+}
+
+/// An end that waits for the database stores the message as it is once its turn comes, with what a start
+/// merged meanwhile.
+TEST_F(TransferEnds, AnEndThatWaitsForTheStoreStoresWhatAStartMergedMeanwhile)
+{
+    OwnTransfers ours(*engine, store());
+    const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
+    IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::DownloadComplete);
+    {
+        OtherWriter writer(DataBaseEngine::filePath());
+        ASSERT_TRUE(writer.holds());
+        std::thread end([&] { ours.transfers.persist(msg); });
+        // Well within the store's patience with a busy file.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::SaveInProgress);
+        writer.release();
+        end.join();
+    }
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::DownloadComplete));
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::SaveInProgress));
 }
 
 /// The end of a share changes the extra, the content and the status. A process that dies while they are
@@ -112,4 +220,44 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
         EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
         EXPECT_TRUE(hasState(image, FileTransferStatus::ShareComplete));
     }
+}
+
+/// A shared message whose send is refused at once fails in a write of its own: the end is stored whole before
+/// it, so that a process that dies between the two leaves the share's ids with the message.
+TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
+{
+    OwnTransfers ours(*engine, store());
+    SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
+    // An image without its thumbnail, which the send can't do without.
+    const ChatMsgPtr image = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+    image->setType(ChatMsgType::Image);
+    image->setSentStatus(SentStatus::Sending);
+    image->setContent(R"({"fileId":"lost"})");
+    image->setExtra(R"({"transferState":32768})");
+    addMessage(image);
+    ours.enter(image, "share");
+    file.exec("CREATE TABLE written (local_id INTEGER, content TEXT, extra TEXT, sent_status INTEGER);"
+              "CREATE TRIGGER written AFTER INSERT ON messages BEGIN"
+              " INSERT INTO written VALUES (NEW.local_id, NEW.content, NEW.extra, NEW.sent_status); END");
+
+    SignalLog failures(engine, &ChatEngine::msgSendFailure);
+    ours.completion.onFileTransferTaskFinish("share", FileTransferStatus::ShareComplete, {{"shareId", 4242}},
+                                             0, 1);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
+
+    SQLite::Statement written(file, "SELECT content, extra, sent_status FROM written WHERE local_id = ?");
+    written.bind(1, static_cast<int64_t>(image->localID()));
+    int writes = 0;
+    while (written.executeStep()) {
+        SCOPED_TRACE(++writes);
+        const auto row = std::make_shared<ChatMsg>();
+        row->setContent(QString::fromStdString(written.getColumn(0).getString()));
+        row->setExtra(QString::fromStdString(written.getColumn(1).getString()));
+        EXPECT_EQ(row->decodeFromContent("shareId").toString(), "4242");
+        EXPECT_TRUE(hasState(row, FileTransferStatus::ShareComplete));
+    }
+    EXPECT_GE(writes, 1);
+    EXPECT_EQ(stored(image)->sentStatus(), SentStatus::Failed);
+    file.exec("DROP TRIGGER written; DROP TABLE written");
 }
