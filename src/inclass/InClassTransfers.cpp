@@ -68,10 +68,11 @@ void recordEnd(ChatInClassMessage &msg, FileTransferStatus status, const QJsonOb
 } // namespace
 
 InClassTransfers::InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard,
-                                   InClassOutbox &outbox)
+                                   InClassOutbox &outbox, ClaimSet &resending)
     : m_engine(engine),
       m_guard(guard),
-      m_outbox(outbox)
+      m_outbox(outbox),
+      m_resending(resending)
 {
 }
 
@@ -94,7 +95,7 @@ int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &p
 
     qCWarning(lcInClass) << "read image file failed:" << path;
     failInClassImage(*image.msgPtr, FileTransferStatus::UploadFailed);
-    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    tellFailure(image.msgPtr);
     return InClassResult::Refused;
 }
 
@@ -110,7 +111,7 @@ int InClassTransfers::resendCloudFile(const ImageTransferMsgInfo &image)
     if (result != FileTransferManager::Ok) {
         qCWarning(lcInClass) << "upload failed: " << result;
         failInClassImage(*image.msgPtr, FileTransferStatus::ShareFailed);
-        Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+        tellFailure(image.msgPtr);
     }
     return result;
 }
@@ -119,7 +120,7 @@ int InClassTransfers::resendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 {
     if (sendImage(image, InClassOutbox::Attempt::Repeat))
         return InClassResult::Done;
-    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    tellFailure(image.msgPtr);
     return InClassResult::Refused;
 }
 
@@ -177,11 +178,6 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
                 uploading.erase(upload);
         });
     };
-    if (objectPath.isEmpty() && state == UploadState::Aborted) {
-        leaveUpload();
-        return;
-    }
-
     FileTransferManager *manager = FileTransferManager::instance();
     if (!objectPath.isEmpty() && state != UploadState::Failed) {
         const QUrlQuery query = makeImFileUploadQuery(QFileInfo(objectPath).fileName(), size, objectPath);
@@ -194,7 +190,8 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
         }
     }
 
-    // The failure takes the road of every other end report, as a task of its own.
+    // The failure takes the road of every other end report, as a task of its own. An upload that ends
+    // aborted fails too: nothing of this engine cancels one, so it was the network's doing.
     const QString failedTaskId = IxoBaseUtils::createUuid();
     m_transferTasks.start(image, [&](QString &taskId) {
         taskId = failedTaskId;
@@ -292,6 +289,12 @@ int InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 bool InClassTransfers::sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
 {
     return m_outbox.sendImage(image, inClassImages.getChatImageThumbnail(imageIdOf(*image.msgPtr)), attempt);
+}
+
+void InClassTransfers::tellFailure(const ChatInClassMessagePtr &msg)
+{
+    m_resending.releaseHeldHere(msg->id());
+    Q_EMIT m_engine.updateTransferStatus(msg);
 }
 
 } // namespace IxoChatEngine
