@@ -9,6 +9,8 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace IxoEngine {
 class ChatEngine;
 }
@@ -27,7 +29,10 @@ public:
     /// The error number of a report that no web service has made.
     static constexpr int ownErrorNo = 1;
 
-    Transfers(ChatEngine &engine, DataStore &store);
+    /// Lets a resend of the message go on this thread; fail() calls it once the failure is stored.
+    using EndResend = std::function<void(quint64 localId)>;
+
+    Transfers(ChatEngine &engine, DataStore &store, EndResend endResend = {});
 
     /// Cloud-disk tasks: registrations, shares, downloads and saves.
     TaskMap<ChatMsgPtr> &files() { return m_files; }
@@ -66,6 +71,7 @@ public:
 private:
     ChatEngine &m_engine;
     DataStore &m_store;
+    EndResend m_endResend;
     TaskMap<ChatMsgPtr> m_files;
     TaskMap<ChatMsgPtr> m_uploads;
     ThumbnailWaits m_thumbnails;

@@ -3,12 +3,15 @@
 #include "harness/LogCapture.h"
 #include "media/BatchSaveAs.h"
 #include "media/Downloads.h"
+#include "media/ThumbnailWaits.h"
 #include "media/TransferCompletion.h"
 #include "media/Transfers.h"
 #include "platform/common/DataBaseEngine.h"
 #include "support/LifetimeGuard.h"
 
 #include <SQLiteCpp/Database.h>
+
+#include <stdexcept>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -112,4 +115,17 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
         EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
         EXPECT_TRUE(hasState(image, FileTransferStatus::ShareComplete));
     }
+}
+
+TEST(ThumbnailWaits, AWaitLeavesAlsoWhenASlotThatItsEndReachesThrows)
+{
+    QObject context;
+    IxoChatEngine::ThumbnailWaits waits(&context, [](const ChatMsgPtr &) {});
+    const auto msg = std::make_shared<ChatMsg>();
+    msg->setSentStatus(SentStatus::Sending);
+    waits.await(msg);
+
+    const auto throwing = [](const ChatMsgPtr &) { throw std::runtime_error("a host's slot"); };
+    EXPECT_THROW(waits.settle(msg->localID(), throwing), std::runtime_error);
+    EXPECT_FALSE(waits.isWaiting(msg->localID()));
 }
