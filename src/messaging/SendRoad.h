@@ -51,7 +51,8 @@ public:
 
     /// Takes a published message down the road of \a check. Failed: the tip, and Refused. Direct: the result
     /// of \a start. Create first: Accepted, and later on the engine thread \a start once for each chat that
-    /// came of it, whose result nobody sees, or \a fail when none did.
+    /// came of it, whose result nobody sees, or \a fail when none did or none came within
+    /// intervals().fetchTimeout.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
     /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
     /// message is still on its way.

@@ -303,11 +303,22 @@ TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
 TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
 {
     SignalLog sent(engine, &Engine::msgSendSuccess);
+    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
+    ASSERT_TRUE(sent.waitFor(1));
+    const auto msg = std::get<0>(sent.last());
+    // A large thumbnail keeps each resend busy before its request leaves, so that the two overlap in every
+    // round.
+    QImage noise(1200, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, uint(qHash(x * 7919 + y)));
+    }
+    ASSERT_TRUE(
+        noise.save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg"));
+
     constexpr int rounds = 30;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
-        const auto msg = sendText("Hello");
-        ASSERT_TRUE(sent.waitFor(2 * round + 1));
         settle();
         server.delay<ReadableChatInClass>();
         const std::size_t before = server.requests<ReadableChatInClass>().size();
@@ -318,7 +329,7 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
         for (std::size_t i = 0; i < resenders.size(); ++i) {
             resenders[i] = std::thread([&, i] {
                 start.arrive_and_wait();
-                results[i] = engine->resendChatInClassMsg(msg);
+                results[i] = engine->resendEmoteMsgInClass(msg, 0, {});
             });
         }
         for (std::thread &resender : resenders)
@@ -327,7 +338,7 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
         EXPECT_EQ(std::ranges::count(results, 0), 1);
         EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 1);
         server.restore();
-        ASSERT_TRUE(sent.waitFor(2 * round + 2));
+        ASSERT_TRUE(sent.waitFor(round + 1));
     }
 }
 
