@@ -156,13 +156,16 @@ public Q_SLOTS:
     virtual void shareCloudFile(ChatMsgType type, const ClusterID &id, uint time, const QString &strContent,
                                 const QString &strExtra, const QString &coverImgPath) = 0;
     /// Tells the engine how the download of a shared cloud image's thumbnail ended: the image is sent, or it
-    /// fails. Answered by updateTransferStatus(). Returns -1, and does nothing, when the image waits no more.
+    /// fails. Answered by updateTransferStatus(). Returns 0, also for a late or second report, which does
+    /// nothing; -1 for a null message.
     virtual int thumbnailDownloadComplete(ChatMsgPtr &msgPtr, bool isSuccess) = 0;
     /// The thumbnail that a cloud-disk answer names.
     virtual QString decodeThumbnail(const QJsonObject &jsonData) = 0;
     /// Writes \a image as a thumbnail. True when the file was written.
     virtual bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality = -1) = 0;
     /// Sends a failed message again, in the way that its type needs. Returns -1 while it is still on its way.
+    /// \a isInner sends a message whose transfer has ended without re-stamping it; it is refused while the
+    /// message waits for its single chat or its acknowledgement.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.

@@ -146,8 +146,11 @@ private:
     InClassFeed m_feed{*this};
     InClassAckTracker m_acks{*this, m_store};
     InClassOutbox m_outbox{m_acks};
-    InClassTransfers m_transfers{*this, m_guard, m_outbox};
-    InClassSender m_sender{*this, m_store, m_feed, m_outbox, m_transfers, m_acks, m_slaveClasses};
+    /// The messages that a resend is setting on their way.
+    ClaimSet m_resending;
+    InClassTransfers m_transfers{*this, m_guard, m_outbox, m_resending};
+    InClassSender m_sender{*this,       m_store, m_feed,         m_outbox,
+                           m_transfers, m_acks,  m_slaveClasses, m_resending};
     InClassPager m_pager{*this, m_guard, m_store, m_filter};
     InClassReceiver m_receiver{*this, m_store, m_feed, m_pager, m_filter};
     InClassCourseClasses m_courseClasses{*this};

@@ -23,7 +23,7 @@ void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint
     const Entry send{Operation::Send, msg->id(), msg, startMSecs};
     m_waitList.with([&](std::vector<Entry> &entries) {
         const auto waiting = std::ranges::find_if(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == send.tag;
+            return entry.operation == Operation::Send && entry.tag == send.tag && !entry.isEnding;
         });
         if (waiting == entries.end())
             entries.push_back(send);
@@ -66,17 +66,18 @@ void InClassAckTracker::onWaitThreadWorker()
     const qint64 latestOverdueStart = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
     InClassMessages overdue;
     m_waitList.with([&](std::vector<Entry> &entries) {
-        std::erase_if(entries, [&](const Entry &entry) {
-            const bool isOverdue =
-                entry.operation == Operation::Send && entry.startMSecs <= latestOverdueStart;
-            if (isOverdue)
+        for (Entry &entry : entries) {
+            if (entry.operation == Operation::Send && !entry.isEnding
+                && entry.startMSecs <= latestOverdueStart) {
+                entry.isEnding = true;
                 overdue.append(entry.msg);
-            return isOverdue;
-        });
+            }
+        }
     });
 
     for (const ChatInClassMessagePtr &msg : std::as_const(overdue)) {
         msg->setSendStatus(InClassSendStatus::Failed);
+        endSend(msg->id());
         Q_EMIT m_engine.msgSendTimeout(msg, msg->id());
     }
 }
@@ -84,13 +85,29 @@ void InClassAckTracker::onWaitThreadWorker()
 std::optional<InClassAckTracker::Entry> InClassAckTracker::takeOldest(quint64 tag, bool isRefusal)
 {
     return m_waitList.with([&](std::vector<Entry> &entries) -> std::optional<Entry> {
-        const auto oldest = std::ranges::find(entries, tag, &Entry::tag);
+        const auto oldest = std::ranges::find_if(
+            entries, [&](const Entry &entry) { return entry.tag == tag && !entry.isEnding; });
         // A refused send stays: the view learns of it through the time-out.
         if (oldest == entries.end() || (isRefusal && oldest->operation == Operation::Send))
             return std::nullopt;
+        if (oldest->operation == Operation::Send) {
+            oldest->isEnding = true;
+            return *oldest;
+        }
         Entry entry = std::move(*oldest);
         entries.erase(oldest);
         return entry;
+    });
+}
+
+void InClassAckTracker::endSend(quint64 localId)
+{
+    m_waitList.with([&](std::vector<Entry> &entries) {
+        const auto ending = std::ranges::find_if(entries, [&](const Entry &entry) {
+            return entry.operation == Operation::Send && entry.tag == localId && entry.isEnding;
+        });
+        if (ending != entries.end())
+            entries.erase(ending);
     });
 }
 
@@ -111,6 +128,7 @@ void InClassAckTracker::completeSend(const ChatInClassMessagePtr &msg, quint32 m
     msg->setSubId(mainId);
     msg->setSendStatus(InClassSendStatus::Sent);
     m_store.updateMessage(*msg);
+    endSend(msg->id());
     Q_EMIT m_engine.msgSendSuccess(msg, msg->id(), mainId);
 }
 

@@ -52,9 +52,14 @@ private:
         quint64 tag;
         ChatInClassMessagePtr msg;
         qint64 startMSecs = 0;
+        /// A send whose end is being recorded: it still counts as waiting, so that no resend starts before
+        /// then, but nothing takes it again.
+        bool isEnding = false;
     };
 
+    /// Takes out the oldest request with \a tag; a send stays, as ending, until endSend().
     std::optional<Entry> takeOldest(quint64 tag, bool isRefusal);
+    void endSend(quint64 localId);
     void applyAck(quint64 tag, quint32 mainId);
     void completeSend(const ChatInClassMessagePtr &msg, quint32 mainId);
     void completeCommand(Operation operation, const ChatInClassMessagePtr &target);

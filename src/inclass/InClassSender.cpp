@@ -89,14 +89,16 @@ ImageTransferMsgInfo transferInfoOf(const Envelope &envelope, const QVector<quin
 
 InClassSender::InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
                              InClassOutbox &outbox, InClassTransfers &transfers,
-                             const InClassAckTracker &acks, const SlaveClassRequestMap &slaveClasses)
+                             const InClassAckTracker &acks, const SlaveClassRequestMap &slaveClasses,
+                             ClaimSet &resending)
     : m_engine(engine),
       m_store(store),
       m_feed(feed),
       m_outbox(outbox),
       m_transfers(transfers),
       m_acks(acks),
-      m_slaveClasses(slaveClasses)
+      m_slaveClasses(slaveClasses),
+      m_resending(resending)
 {
 }
 

@@ -28,9 +28,10 @@ public:
         uchar flags = 0;
     };
 
+    /// A resend holds its message in \a resending until it has set it on its way.
     InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
                   InClassOutbox &outbox, InClassTransfers &transfers, const InClassAckTracker &acks,
-                  const SlaveClassRequestMap &slaveClasses);
+                  const SlaveClassRequestMap &slaveClasses, ClaimSet &resending);
 
     int sendText(const Envelope &envelope, quint32 time, const QString &text);
     int sendDoubleTeacherText(const Envelope &envelope, quint32 time, const QString &text,
@@ -66,7 +67,7 @@ private:
     InClassTransfers &m_transfers;
     const InClassAckTracker &m_acks;
     const SlaveClassRequestMap &m_slaveClasses;
-    ClaimSet m_resending;
+    ClaimSet &m_resending;
 };
 
 } // namespace IxoChatEngine

@@ -68,10 +68,11 @@ void recordEnd(ChatInClassMessage &msg, FileTransferStatus status, const QJsonOb
 } // namespace
 
 InClassTransfers::InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard,
-                                   InClassOutbox &outbox)
+                                   InClassOutbox &outbox, ClaimSet &resending)
     : m_engine(engine),
       m_guard(guard),
-      m_outbox(outbox)
+      m_outbox(outbox),
+      m_resending(resending)
 {
 }
 
@@ -117,14 +118,14 @@ void InClassTransfers::failImage(const ImageTransferMsgInfo &image, FileTransfer
 {
     // Under the lock of the tasks, where a download's start merges its own flag.
     m_transferTasks.exclusively([&] { failInClassImage(*image.msgPtr, failedStep); });
-    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    tellFailure(image.msgPtr);
 }
 
 int InClassTransfers::resendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 {
     if (sendImage(image, InClassOutbox::Attempt::Repeat))
         return InClassResult::Done;
-    Q_EMIT m_engine.updateTransferStatus(image.msgPtr);
+    tellFailure(image.msgPtr);
     return InClassResult::Refused;
 }
 
@@ -182,11 +183,6 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
                 uploading.erase(upload);
         });
     };
-    if (objectPath.isEmpty() && state == UploadState::Aborted) {
-        leaveUpload();
-        return;
-    }
-
     FileTransferManager *manager = FileTransferManager::instance();
     if (!objectPath.isEmpty() && state != UploadState::Failed) {
         const QUrlQuery query = makeImFileUploadQuery(QFileInfo(objectPath).fileName(), size, objectPath);
@@ -199,7 +195,8 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
         }
     }
 
-    // The failure takes the road of every other end report, as a task of its own.
+    // The failure takes the road of every other end report, as a task of its own. An upload that ends
+    // aborted fails too: nothing of this engine cancels one, so it was the network's doing.
     const QString failedTaskId = IxoBaseUtils::createUuid();
     m_transferTasks.start(image, [&](QString &taskId) {
         taskId = failedTaskId;
@@ -297,6 +294,12 @@ int InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 bool InClassTransfers::sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
 {
     return m_outbox.sendImage(image, inClassImages.getChatImageThumbnail(imageIdOf(*image.msgPtr)), attempt);
+}
+
+void InClassTransfers::tellFailure(const ChatInClassMessagePtr &msg)
+{
+    m_resending.releaseHeldHere(msg->id());
+    Q_EMIT m_engine.updateTransferStatus(msg);
 }
 
 } // namespace IxoChatEngine

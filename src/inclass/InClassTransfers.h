@@ -2,6 +2,7 @@
 
 #include "inclass/InClassOutbox.h"
 #include "platform/base/Locked.h"
+#include "support/ClaimSet.h"
 #include "transfer/TaskMap.h"
 
 #include <set>
@@ -18,7 +19,9 @@ class LifetimeGuard;
 class InClassTransfers
 {
 public:
-    InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard, InClassOutbox &outbox);
+    /// A failure is told only once this thread has let its message go in \a resending.
+    InClassTransfers(ChatInClassEngine &engine, const LifetimeGuard &guard, InClassOutbox &outbox,
+                     ClaimSet &resending);
 
     int upload(const ImageTransferMsgInfo &image, const QString &path);
     int resendLocalFile(const ImageTransferMsgInfo &image);
@@ -49,10 +52,13 @@ private:
     bool sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
     /// Fails an image whose start was refused, and tells the client.
     void failImage(const ImageTransferMsgInfo &image, FileTransferStatus failedStep);
+    /// Tells the client of the failed step of \a msg, which a resend may then take up at once.
+    void tellFailure(const ChatInClassMessagePtr &msg);
 
     ChatInClassEngine &m_engine;
     const LifetimeGuard &m_guard;
     InClassOutbox &m_outbox;
+    ClaimSet &m_resending;
     TaskMap<ImageTransferMsgInfo> m_transferTasks;
     /// The local ids of the messages whose object-storage upload runs.
     IxoBase::Locked<std::multiset<quint64>> m_uploading;

@@ -81,7 +81,9 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
 {
-    if (m_road.isUnderWay(msg->localID()))
+    // Held across the move, so that a resend made from one of its signals can't pass meanwhile.
+    const ClaimSet::Claim claim = m_road.claimUnlessUnderWay(msg->localID());
+    if (!claim)
         return SendRoad::Refused;
     const ClusterCheck check = checkCluster(msg->clusterID());
     if (check.isUnknown())
@@ -116,7 +118,7 @@ int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 sch
 int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess)
 {
     // Only the first report of an image that still waits counts, and it acts on the waiting message.
-    const bool waited = m_transfers.thumbnails().settle(msg->localID(), [&](const ChatMsgPtr &waiting) {
+    m_transfers.thumbnails().settle(msg->localID(), [&](const ChatMsgPtr &waiting) {
         if (!isSuccess) {
             m_transfers.fail(waiting, FileTransferStatus::None);
             return;
@@ -125,7 +127,7 @@ int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess
         m_engine.resendMsg(sent, true);
         Q_EMIT m_engine.updateTransferStatus(waiting, Transfers::ownErrorNo);
     });
-    return waited ? SendRoad::Accepted : SendRoad::Refused;
+    return SendRoad::Accepted;
 }
 
 int ImageSender::sendWithThumbnail(const ChatMsgPtr &msg, bool failWhenMissing)

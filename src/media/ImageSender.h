@@ -33,7 +33,7 @@ public:
     int reSendSharedImage(const ChatMsgPtr &msg);
     int sendCloudImage(const ClusterID &id, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
     /// The client's download of a shared cloud image's thumbnail has ended; the image is sent after success.
-    /// Refused for an image that waits no more.
+    /// Accepted always; a report for an image that waits no more does nothing.
     int thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess);
 
     /// Sends an image message whose thumbnail is in place. Refused without one, and then failed if

@@ -5,7 +5,7 @@
 namespace IxoChatEngine {
 
 Media::Media(ChatEngine &engine, DataStore &store, Outgoing &outgoing, const LifetimeGuard &guard)
-    : transfers(engine, store),
+    : transfers(engine, store, [&road = outgoing.road](quint64 localId) { road.endResend(localId); }),
       uploads(transfers, guard),
       covers(guard),
       downloads(transfers),

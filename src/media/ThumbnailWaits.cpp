@@ -3,6 +3,7 @@
 #include "support/Intervals.h"
 #include "support/Logging.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace IxoChatEngine {
@@ -53,12 +54,15 @@ bool ThumbnailWaits::settle(quint64 localId, std::optional<quint64> serial, cons
     if (!settling)
         return false;
 
-    end(settling->msg);
-    m_waits.with([&](Waits &waits) {
-        const auto wait = waits.byLocalId.find(localId);
-        if (wait != waits.byLocalId.end() && wait->second.serial == settling->serial)
-            waits.byLocalId.erase(wait);
+    // Also when a slot that end() reaches throws.
+    const auto leave = qScopeGuard([&] {
+        m_waits.with([&](Waits &waits) {
+            const auto wait = waits.byLocalId.find(localId);
+            if (wait != waits.byLocalId.end() && wait->second.serial == settling->serial)
+                waits.byLocalId.erase(wait);
+        });
     });
+    end(settling->msg);
     return true;
 }
 

@@ -32,9 +32,10 @@ int transferStateOf(const ChatMsg &msg)
     return msg.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
 }
 
-Transfers::Transfers(ChatEngine &engine, DataStore &store)
+Transfers::Transfers(ChatEngine &engine, DataStore &store, EndResend endResend)
     : m_engine(engine),
       m_store(store),
+      m_endResend(std::move(endResend)),
       m_thumbnails(&engine, [this](const ChatMsgPtr &msg) { fail(msg, FileTransferStatus::None); })
 {
 }
@@ -81,6 +82,8 @@ void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep)
 {
     changeState([&] { markFailed(*msg, failedStep); });
     persist(msg);
+    if (m_endResend)
+        m_endResend(msg->localID());
     Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
 }
 

@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <functional>
 #include <utility>
 
 namespace IxoEngine {
@@ -31,7 +32,10 @@ public:
     /// The error number of a report that no web service has made.
     static constexpr int ownErrorNo = 1;
 
-    Transfers(ChatEngine &engine, DataStore &store);
+    /// Lets a resend of the message go on this thread; fail() calls it once the failure is stored.
+    using EndResend = std::function<void(quint64 localId)>;
+
+    Transfers(ChatEngine &engine, DataStore &store, EndResend endResend = {});
 
     /// Cloud-disk tasks: registrations, shares, downloads and saves.
     TaskMap<ChatMsgPtr> &files() { return m_files; }
@@ -79,6 +83,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     QReadWriteLock m_stateLock;
+    EndResend m_endResend;
     TaskMap<ChatMsgPtr> m_files{m_stateLock};
     TaskMap<ChatMsgPtr> m_uploads{m_stateLock};
     ThumbnailWaits m_thumbnails;

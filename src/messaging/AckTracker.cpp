@@ -51,9 +51,11 @@ void AckTracker::onChatRecvAck(const GroupChatRecvAckResponse &ack)
 void AckTracker::failOverdueSends()
 {
     const qint64 limit = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
-    for (const ChatMsgPtr &msg : m_sendWaitList.takeWaitingSince(limit)) {
+    for (SendWaitList::Taken &send : m_sendWaitList.takeWaitingSince(limit)) {
+        const ChatMsgPtr msg = send.msg();
         reportEnd(msg, SendTimedOut);
         markFailed(msg);
+        send.release();
         Q_EMIT m_engine.msgSendTimeout(msg, msg->localID());
     }
 }
@@ -65,14 +67,18 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
                         << ",localID:" << ack.GetChatSequence() << ", msgID:" << ack.GetMsgID()
                         << ",timestamp:" << ack.GetTimestamp() << ",replacedMsg" << replacedMsg;
 
-    const ChatMsgPtr msg = takeSend(ack, m_operations.complete(ack));
+    const bool answersOperation = m_operations.complete(ack);
+    SendWaitList::Taken send = takeSend(ack, answersOperation);
+    const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
 
     const bool isReplaced = !replacedMsg.isEmpty();
     if (isReplaced)
         msg->fromSvrJsonString(replacedMsg);
-    m_publisher.announceUpdate(m_store.updateAckedChatMsg(msg, ack.GetMsgID()));
+    const SessionPtr session = m_store.updateAckedChatMsg(msg, ack.GetMsgID());
+    send.release();
+    m_publisher.announceUpdate(session);
 
     qCInfo(lcMessaging) << "msg Send success, msgId:" << ack.GetMsgID()
                         << ",localID:" << ack.GetChatSequence() << ",content:" << msg->content();
@@ -91,25 +97,29 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
         && code != ResponseCode::AccountBanned)
         return;
-    const ChatMsgPtr msg = takeSend(ack, answersOperation);
+    SendWaitList::Taken send = takeSend(ack, answersOperation);
+    const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
 
     msg->encodeToExtra(ExtraKey::ErrorCode, code);
     m_store.updateChatMsgExtra(msg);
     markFailed(msg);
+    send.release();
     Q_EMIT m_engine.msgSendFailure(msg, ack.GetChatSequence());
     reportEnd(msg, code);
 }
 
 /// An answer that comes after the time-out finds its message in the store. One to an operation must not: it
 /// carries the local id of its target, which was delivered long ago.
-ChatMsgPtr AckTracker::takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation)
+SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation)
 {
-    ChatMsgPtr msg = m_sendWaitList.take(ack.GetChatSequence());
-    if (!msg && !answersOperation)
-        m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), msg);
-    return msg;
+    SendWaitList::Taken send = m_sendWaitList.take(ack.GetChatSequence());
+    if (send.msg() || answersOperation)
+        return send;
+    ChatMsgPtr stored;
+    m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), stored);
+    return SendWaitList::Taken::late(std::move(stored));
 }
 
 void AckTracker::followUp(const ChatMsgPtr &msg)

@@ -33,7 +33,7 @@ public:
 private:
     void popFromWait(const GroupChatRecvAckResponse &ack);
     void processRecvAckError(const GroupChatRecvAckResponse &ack);
-    ChatMsgPtr takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation);
+    SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation);
     void followUp(const ChatMsgPtr &msg);
     void markFailed(const ChatMsgPtr &msg);
     void reportEnd(const ChatMsgPtr &msg, quint32 result);

@@ -234,6 +234,12 @@ int MessageSender::resendMsg(const ChatMsgPtr &msg, bool isInner)
     if (!isInner)
         return m_road.resend(check, msg, start);
 
+    // A transfer's end sends its message from there; once it waits for its chat or answer it has gone.
+    if (m_road.waitsForChatOrAck(msg->localID())) {
+        qCInfo(lcMessaging) << "resend refused, the message is on its way already, localID:"
+                            << msg->localID();
+        return SendRoad::Refused;
+    }
     if (check.isUnknown() || check.isFailed()) {
         m_road.failSend(msg);
         return SendRoad::Refused;

@@ -51,7 +51,8 @@ public:
     bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &content,
                                   const QString &extra, quint64 *pLocalId, quint64 talkerUid);
 
-    /// \a isInner is for a message that is still sending, and whose file has now been shared.
+    /// \a isInner is for a message that is still sending, and whose file has now been shared. Refused, and
+    /// nothing changes, while the message waits for its single chat or its acknowledgement.
     int resendMsg(const ChatMsgPtr &msg, bool isInner);
     void reSendRichTextChatMsg(const ChatMsgPtr &msg);
 

@@ -8,8 +8,11 @@
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/core/CoreEngine.h"
 #include "store/DataStore.h"
+#include "support/ContinueOrGiveUp.h"
 #include "support/LifetimeGuard.h"
 #include "support/Logging.h"
+
+#include <QScopeGuard>
 
 namespace IxoChatEngine {
 
@@ -69,49 +72,77 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
 
     const quint64 localId = msg->localID();
     m_creatingChat.with([&](std::multiset<quint64> &ids) { ids.insert(localId); });
-    createSingleChats({check.partnerUid}, [this, msg, localId, start = std::move(start),
-                                           fail = std::move(fail)](const std::vector<ClusterID> &created) {
-        // The message goes out once for each chat that the contacts engine reports and knows.
-        for (size_t i = 0; i < created.size(); ++i)
-            start();
-        // Only once the message waits for what comes next, and before a failure is told.
-        m_creatingChat.with([&](std::multiset<quint64> &ids) {
-            if (const auto creating = ids.find(localId); creating != ids.end())
-                ids.erase(creating);
-        });
-        if (!created.empty())
-            return;
-        if (fail)
-            fail();
-        else
-            failSend(msg);
+    const ixo_async::Promise<void> answered;
+    const auto created = std::make_shared<std::vector<ClusterID>>();
+    createSingleChats({check.partnerUid}, [answered, created](const std::vector<ClusterID> &chats) {
+        *created = chats;
+        answered.setValue();
     });
+    // Without an answer in time no chat came of it, and a late answer finds nothing to do.
+    continueOrGiveUp(answered.getFuture(), &m_engine,
+                     [this, msg, localId, created, start = std::move(start), fail = std::move(fail)] {
+                         {
+                             // Only once the message waits for what comes next, and before a failure is
+                             // told; also when a start throws.
+                             const auto leave = qScopeGuard([&] {
+                                 m_creatingChat.with([&](std::multiset<quint64> &ids) {
+                                     if (const auto creating = ids.find(localId); creating != ids.end())
+                                         ids.erase(creating);
+                                 });
+                             });
+                             // The message goes out once for each chat that the contacts engine reports
+                             // and knows.
+                             for (size_t i = 0; i < created->size(); ++i)
+                                 start();
+                         }
+                         if (!created->empty())
+                             return;
+                         if (fail)
+                             fail();
+                         else
+                             failSend(msg);
+                     });
     return Accepted;
 }
 
 int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
 {
     // A second request under the same local id would leave two answers for one wait.
-    const ClaimSet::Claim claim = m_resending.claim(msg->localID());
-    if (!claim || isInAStep(msg->localID())) {
-        qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << msg->localID();
-        return Refused;
-    }
-    if (check.isUnknown())
+    const ClaimSet::Claim claim = claimUnlessUnderWay(msg->localID());
+    if (!claim || check.isUnknown())
         return Refused;
     restampForResend(msg, check.isFailed(), check.isClusterValid);
     return check.isFailed() ? Refused : send(check, msg, std::move(start), std::move(fail));
 }
 
-bool SendRoad::isUnderWay(quint64 localId) const
+ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
 {
-    return m_resending.isClaimed(localId) || isInAStep(localId);
+    ClaimSet::Claim claim = m_resending.claim(localId);
+    if (claim && !isInAStep(localId))
+        return claim;
+    qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << localId;
+    return {};
+}
+
+void SendRoad::endResend(quint64 localId)
+{
+    m_resending.releaseHeldHere(localId);
+}
+
+bool SendRoad::waitsForChatOrAck(quint64 localId) const
+{
+    return isCreatingChat(localId) || m_acks.isWaiting(localId);
 }
 
 bool SendRoad::isInAStep(quint64 localId) const
 {
-    return m_creatingChat.with([&](const std::multiset<quint64> &ids) { return ids.contains(localId); })
-           || (m_earlierSteps && m_earlierSteps(localId)) || m_acks.isWaiting(localId);
+    return isCreatingChat(localId) || (m_earlierSteps && m_earlierSteps(localId)) || isCreatingChat(localId)
+           || m_acks.isWaiting(localId);
+}
+
+bool SendRoad::isCreatingChat(quint64 localId) const
+{
+    return m_creatingChat.with([&](const std::multiset<quint64> &ids) { return ids.contains(localId); });
 }
 
 void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,
@@ -169,6 +200,7 @@ void SendRoad::failSend(const ChatMsgPtr &msg)
 {
     msg->setSentStatus(SentStatus::Failed);
     m_store.updateChatMsgSentStatus(msg);
+    endResend(msg->localID());
     Q_EMIT m_engine.msgSendFailure(msg, msg->localID());
 }
 

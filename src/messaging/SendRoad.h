@@ -51,15 +51,23 @@ public:
 
     /// Takes a published message down the road of \a check. Failed: the tip, and Refused. Direct: the result
     /// of \a start. Create first: Accepted, and later on the engine thread \a start once for each chat that
-    /// came of it, whose result nobody sees, or \a fail when none did.
+    /// came of it, whose result nobody sees, or \a fail when none did or none came within
+    /// intervals().fetchTimeout.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
     /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
     /// message is still on its way.
     int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
 
-    /// Whether a send of the message has not ended yet: it is being resent, waits for its single chat, for a
-    /// step before its request, or for its acknowledgement.
-    bool isUnderWay(quint64 localId) const;
+    /// A hold on the message for a caller that moves it on its way or in its chat, which keeps every other
+    /// resend out. Empty while a send of the message has not ended yet: it is being resent, waits for its
+    /// single chat, for a step before its request, or for its acknowledgement.
+    ClaimSet::Claim claimUnlessUnderWay(quint64 localId);
+    /// Lets the message go that this thread is resending, once its send has stored its failure and before it
+    /// tells of it, so that a resend made on hearing of it is not refused.
+    void endResend(quint64 localId);
+    /// Whether the message waits for its single chat or for its acknowledgement: past every step from which
+    /// its request is sent.
+    bool waitsForChatOrAck(quint64 localId) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
     void createSingleChats(const std::vector<quint64> &partnerUids,
@@ -75,9 +83,12 @@ public:
     void failSend(const ChatMsgPtr &msg);
 
 private:
-    /// isUnderWay() without the resends, asked in the order in which a message passes the steps: as each
-    /// step is entered before the last one is left, none is missed.
+    /// Whether a send of the message is in one of its steps, asked in the order in which a message passes
+    /// them: its single chat, a step before its request, its single chat again (the share and the thumbnail
+    /// take the create-first road too), and its acknowledgement. As each step is entered before the last one
+    /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
+    bool isCreatingChat(quint64 localId) const;
 
     ChatEngine &m_engine;
     DataStore &m_store;

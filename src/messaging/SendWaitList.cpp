@@ -1,6 +1,39 @@
 #include "messaging/SendWaitList.h"
 
+#include <utility>
+
 namespace IxoChatEngine {
+
+SendWaitList::Taken::Taken(SendWaitList *list, ChatMsgPtr msg, quint64 localId, quint64 position)
+    : m_list(list),
+      m_msg(std::move(msg)),
+      m_localId(localId),
+      m_position(position)
+{
+}
+
+SendWaitList::Taken::Taken(Taken &&other) noexcept
+    : m_list(std::exchange(other.m_list, nullptr)),
+      m_msg(std::move(other.m_msg)),
+      m_localId(other.m_localId),
+      m_position(other.m_position)
+{
+}
+
+SendWaitList::Taken &SendWaitList::Taken::operator=(Taken &&other) noexcept
+{
+    std::swap(m_list, other.m_list);
+    std::swap(m_msg, other.m_msg);
+    std::swap(m_localId, other.m_localId);
+    std::swap(m_position, other.m_position);
+    return *this;
+}
+
+void SendWaitList::Taken::release()
+{
+    if (const auto list = std::exchange(m_list, nullptr))
+        list->remove(m_localId, m_position);
+}
 
 void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince)
 {
@@ -15,34 +48,49 @@ bool SendWaitList::contains(quint64 localId) const
     return m_byLocalId.contains(localId);
 }
 
-ChatMsgPtr SendWaitList::take(quint64 localId)
+SendWaitList::Taken SendWaitList::take(quint64 localId)
 {
     const std::lock_guard lock(m_mutex);
-    const auto earliest = m_byLocalId.lower_bound(localId);
-    if (earliest == m_byLocalId.end() || earliest->first != localId)
-        return nullptr;
-    return m_byLocalId.extract(earliest).mapped().msg;
+    // Entries of one local id keep their send order.
+    const auto [first, last] = m_byLocalId.equal_range(localId);
+    for (auto it = first; it != last; ++it) {
+        if (Entry &entry = it->second; !entry.isEnding) {
+            entry.isEnding = true;
+            return {this, entry.msg, localId, entry.position};
+        }
+    }
+    return {};
 }
 
-std::vector<ChatMsgPtr> SendWaitList::takeWaitingSince(qint64 limit)
+std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
 {
-    std::map<quint64, ChatMsgPtr> byPosition;
+    std::map<quint64, Taken> byPosition;
     {
         const std::lock_guard lock(m_mutex);
-        for (auto it = m_byLocalId.begin(); it != m_byLocalId.end();) {
-            if (const Entry &entry = it->second; entry.waitingSince <= limit) {
-                byPosition.emplace(entry.position, entry.msg);
-                it = m_byLocalId.erase(it);
-            } else {
-                ++it;
+        for (auto &[localId, entry] : m_byLocalId) {
+            if (!entry.isEnding && entry.waitingSince <= limit) {
+                entry.isEnding = true;
+                byPosition.emplace(entry.position, Taken(this, entry.msg, localId, entry.position));
             }
         }
     }
 
-    std::vector<ChatMsgPtr> taken;
-    for (auto &[position, msg] : byPosition)
-        taken.push_back(std::move(msg));
+    std::vector<Taken> taken;
+    for (auto &[position, send] : byPosition)
+        taken.push_back(std::move(send));
     return taken;
+}
+
+void SendWaitList::remove(quint64 localId, quint64 position)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto [first, last] = m_byLocalId.equal_range(localId);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.position == position) {
+            m_byLocalId.erase(it);
+            return;
+        }
+    }
 }
 
 } // namespace IxoChatEngine

@@ -13,6 +13,7 @@
 #include "platform/serverproxy/InClassMessages.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileTransferStatus.h"
+#include "platform/webproxy/FileUploadManager.h"
 #include "sandbox/Sandbox.h"
 #include "sandbox/chat/LiveClasses.h"
 #include "support/Intervals.h"
@@ -23,7 +24,12 @@
 #include <QMetaMethod>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
+#include <barrier>
 #include <future>
+#include <optional>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -292,6 +298,134 @@ TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
         ASSERT_TRUE(sent.waitFor(2));
         settle();
     }
+}
+
+TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
+{
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
+    ASSERT_TRUE(sent.waitFor(1));
+    const auto msg = std::get<0>(sent.last());
+    // A large thumbnail keeps each resend busy before its request leaves, so that the two overlap in every
+    // round.
+    QImage noise(1200, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, uint(qHash(x * 7919 + y)));
+    }
+    ASSERT_TRUE(
+        noise.save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg"));
+
+    constexpr int rounds = 30;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        settle();
+        server.delay<ReadableChatInClass>();
+        const std::size_t before = server.requests<ReadableChatInClass>().size();
+
+        std::barrier start(2);
+        std::array<int, 2> results{};
+        std::array<std::thread, 2> resenders;
+        for (std::size_t i = 0; i < resenders.size(); ++i) {
+            resenders[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                results[i] = engine->resendEmoteMsgInClass(msg, 0, {});
+            });
+        }
+        for (std::thread &resender : resenders)
+            resender.join();
+
+        EXPECT_EQ(std::ranges::count(results, 0), 1);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 1);
+        server.restore();
+        ASSERT_TRUE(sent.waitFor(round + 1));
+    }
+}
+
+/// The slot, connected directly, runs inside the resend that failed.
+TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
+{
+    using Resend = std::function<int(const ChatInClassMessagePtr &)>;
+    const auto imageIdOf = [](const ChatInClassMessagePtr &msg) {
+        return msg->decodeFromContent("fileId").toString();
+    };
+    const struct
+    {
+        const char *name;
+        Resend resend;
+        /// Takes away what the resend needs, or puts it back.
+        std::function<void(const ChatInClassMessagePtr &, bool)> file;
+        int accepted;
+    } cases[] = {
+        {"resendLocalFile without its image file",
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendLocalFile(msg, 0, {}); },
+         [&](const ChatInClassMessagePtr &msg, bool present) {
+             const QString path = engine->getChatImageFile(imageIdOf(msg));
+             if (present)
+                 EXPECT_TRUE(QFile::copy(picture().toLocalFile(), path));
+             else
+                 QFile::remove(path);
+         },
+         1},
+        {"resendEmoteMsgInClass without its thumbnail",
+         [&](const ChatInClassMessagePtr &msg) { return engine->resendEmoteMsgInClass(msg, 0, {}); },
+         [&](const ChatInClassMessagePtr &msg, bool present) {
+             const QString path = engine->getChatImageThumbnail(imageIdOf(msg));
+             if (present)
+                 EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(path, "jpg"));
+             else
+                 QFile::remove(path);
+         },
+         0},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
+        ASSERT_TRUE(sent.waitFor(1));
+        const auto msg = std::get<0>(sent.last());
+        settle();
+        c.file(msg, false);
+
+        std::optional<int> again;
+        const QMetaObject::Connection connection = QObject::connect(
+            engine, &Engine::updateTransferStatus, engine,
+            [&](const ChatInClassMessagePtr &failed) {
+                if (again || failed->sendStatus() != InClassSendStatus::Failed)
+                    return;
+                c.file(failed, true);
+                again = c.resend(failed);
+            },
+            Qt::DirectConnection);
+        EXPECT_EQ(c.resend(msg), -1);
+        QObject::disconnect(connection);
+        EXPECT_EQ(again, c.accepted);
+        EXPECT_TRUE(sent.waitFor(2));
+        settle();
+    }
+}
+
+TEST_F(InClassEngine, AnUploadThatTheNetworkAbortsFailsItsImage)
+{
+    namespace Path = Sandbox::WebPath;
+    SignalLog progress(FileUploadManager::instance(), &FileUploadManager::uploadProgress);
+    SignalLog status(engine, &Engine::updateTransferStatus);
+    sandbox.web().staySilent(Path::objectUpload);
+    ASSERT_EQ(engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""), 1);
+    const auto msg = stored().last();
+    ASSERT_TRUE(progress.waitFor(1));
+
+    EXPECT_TRUE(FileUploadManager::instance()->abortUpload(std::get<0>(progress.last())));
+    ASSERT_TRUE(status.waitFor(1));
+    EXPECT_EQ(std::get<0>(status.last()), msg);
+    EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
+    EXPECT_TRUE(hasStatus(msg, FileTransferStatus::UploadFailed));
+    sandbox.web().restore(Path::objectUpload);
+
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    EXPECT_EQ(engine->resendLocalFile(msg, 0, {}), 1) << "nothing of it is under way";
+    EXPECT_TRUE(sent.waitFor(1));
 }
 
 TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
@@ -582,7 +716,8 @@ TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
     IxoChatEngine::ChatInClassMessageStore store;
     IxoChatEngine::InClassAckTracker acks(*engine, store);
     IxoChatEngine::InClassOutbox outbox(acks);
-    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox);
+    IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
     sandbox.web().fail(Sandbox::WebPath::imShareFile);
     /// What fails a message while its download starts: prepared for the message, and then run.
     struct Failure

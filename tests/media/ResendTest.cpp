@@ -4,11 +4,17 @@
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/contacts/SchoolChartManager.h"
 #include "platform/serverproxy/GroupChatRequests.h"
+#include "support/Intervals.h"
 
 #include <QSemaphore>
 #include <QUuid>
 
+#include <algorithm>
+#include <array>
+#include <barrier>
 #include <limits>
+#include <optional>
+#include <thread>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -130,6 +136,20 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
                          JsonText::serialize({{"localPath", path}}));
     };
     const auto contactsHeld = std::make_shared<QSemaphore>();
+    const auto innerResend = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg, true); };
+    const auto whileItsChatIsCreated = [&](quint64 chatId) {
+        return [&, chatId] {
+            SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+            ixo_async::post(ContactsEngine::instance(), [contactsHeld] { contactsHeld->acquire(); });
+            const ClusterID chat = Sandbox::Sandbox::addSingleChat(chatId, Sandbox::Sandbox::peerUid, false);
+            quint64 localId = 0;
+            engine->sentTextChatMsg(chat, "hello", {}, 0, {}, &localId);
+            ChatMsgPtr msg;
+            EXPECT_TRUE(engine->getBizChatMsgByLocalID(chat, localId, msg));
+            return msg;
+        };
+    };
+    const auto lettingTheContactsGo = [contactsHeld](const ChatMsgPtr &) { contactsHeld->release(); };
 
     const Case cases[] = {
         {"resendMsg, a text", [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); },
@@ -174,18 +194,14 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
                  .save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg");
              EXPECT_EQ(engine->thumbnailDownloadComplete(msg, true), 0);
          }},
-        {"resendMsg, while its single chat is created",
-         [&] {
-             SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
-             ixo_async::post(ContactsEngine::instance(), [contactsHeld] { contactsHeld->acquire(); });
-             const ClusterID chat = Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false);
-             quint64 localId = 0;
-             engine->sentTextChatMsg(chat, "hello", {}, 0, {}, &localId);
-             ChatMsgPtr msg;
-             EXPECT_TRUE(engine->getBizChatMsgByLocalID(chat, localId, msg));
-             return msg;
-         },
-         resendMsg, [contactsHeld](const ChatMsgPtr &) { contactsHeld->release(); }},
+        {"resendMsg, while its single chat is created", whileItsChatIsCreated(502), resendMsg,
+         lettingTheContactsGo},
+        // The share's and the thumbnail's own next step; once the request has left, it has no business.
+        {"resendMsg inner, while it awaits its acknowledgement",
+         [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); }, innerResend,
+         restoringTheServer()},
+        {"resendMsg inner, while its single chat is created", whileItsChatIsCreated(503), innerResend,
+         lettingTheContactsGo},
     };
 
     for (const Case &c : cases) {
@@ -223,9 +239,171 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         const int again = c.resend(msg);
         EXPECT_NE(again, -1);
         if (c.sends) {
-            EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
-            EXPECT_GT(chatRequests(), chatSent);
+            EXPECT_TRUE(waitUntil(
+                [&] { return chatRequests() > chatSent && stored(msg)->sentStatus() == SentStatus::Sent; }));
         }
         drain(engine);
     }
+}
+
+TEST_F(Resend, TwoResendsAtOnceSendOnce)
+{
+    constexpr int rounds = 30;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        ChatMsgPtr msg = ownFailed(ChatMsgType::Text, "hi");
+        server().delay<ChatRequest>();
+        const std::size_t before = chatRequests();
+
+        std::barrier start(2);
+        std::array<int, 2> results{};
+        std::array<std::thread, 2> resenders;
+        for (std::size_t i = 0; i < resenders.size(); ++i) {
+            resenders[i] = std::thread([&, i] {
+                ChatMsgPtr own = msg;
+                start.arrive_and_wait();
+                results[i] = engine->resendMsg(own);
+            });
+        }
+        for (std::thread &resender : resenders)
+            resender.join();
+
+        EXPECT_EQ(std::ranges::count(results, 0), 1);
+        EXPECT_EQ(chatRequests(), before + 1);
+        server().restore();
+        ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+        drain(engine);
+    }
+}
+
+/// A slot that the first resend reaches, connected directly, so that it runs inside that resend.
+TEST_F(Resend, AResendMadeInsideAnotherOfTheSameMessageIsRefused)
+{
+    const auto resendMsg = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); };
+    const auto reSendSharedImage = [this](ChatMsgPtr &msg) { return engine->reSendSharedImage(msg); };
+    const struct
+    {
+        const char *name;
+        std::function<int(ChatMsgPtr &)> outer;
+        std::function<int(ChatMsgPtr &)> inner;
+        std::size_t requests;
+    } cases[] = {
+        {"resendMsg inside reSendSharedImage", reSendSharedImage, resendMsg, 0},
+        {"reSendSharedImage inside resendMsg", resendMsg, reSendSharedImage, 1},
+        {"resendMsg inside resendMsg", resendMsg, resendMsg, 1},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMsgPtr msg = ownFailedImage();
+        server().delay<ChatRequest>();
+        const std::size_t before = chatRequests();
+        std::optional<int> inner;
+        const QMetaObject::Connection connection = QObject::connect(
+            engine, &ChatEngine::deleteChatMsg, engine,
+            [&](ChatMsgPtr deleted) {
+                if (!inner)
+                    inner = c.inner(deleted);
+            },
+            Qt::DirectConnection);
+
+        EXPECT_EQ(c.outer(msg), 0);
+        QObject::disconnect(connection);
+        EXPECT_EQ(inner, -1);
+        EXPECT_EQ(chatRequests(), before + c.requests);
+        server().restore();
+        drain(engine);
+    }
+}
+
+/// The slot, connected directly, runs inside the resend that failed.
+TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
+{
+    const struct
+    {
+        const char *name;
+        std::function<ChatMsgPtr()> failing;
+        std::function<int(ChatMsgPtr &)> resend;
+        /// Mends what made the first fail.
+        std::function<void(const ChatMsgPtr &)> mend;
+        int accepted;
+    } cases[] = {
+        {"resendMsg of an image without its thumbnail",
+         [this] {
+             return ownFailed(ChatMsgType::Image, JsonText::serialize({{"fileId", "lost-thumbnail"}}));
+         },
+         [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); },
+         [this](const ChatMsgPtr &) {
+             EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32)
+                             .save(engine->getChatImageThumbnail("lost-thumbnail"), "jpg"));
+         },
+         0},
+        {"reSendLocalFile of a file that has gone",
+         [this] {
+             return ownFailed(ChatMsgType::File, JsonText::serialize({{"fileName", "essay.txt"}}),
+                              JsonText::serialize({{"localPath", own.filePath("essay.txt")}}));
+         },
+         [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); },
+         [this](const ChatMsgPtr &) { ownFile("essay.txt", "words"); }, 1},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMsgPtr msg = c.failing();
+        std::optional<int> again;
+        const auto resendOnce = [&](ChatMsgPtr failed) {
+            if (again || failed->sentStatus() != SentStatus::Failed)
+                return;
+            c.mend(failed);
+            again = c.resend(failed);
+        };
+        const QMetaObject::Connection failure =
+            QObject::connect(engine, &ChatEngine::msgSendFailure, engine, resendOnce, Qt::DirectConnection);
+        const QMetaObject::Connection status = QObject::connect(engine, &ChatEngine::updateTransferStatus,
+                                                                engine, resendOnce, Qt::DirectConnection);
+
+        EXPECT_EQ(c.resend(msg), -1);
+        QObject::disconnect(failure);
+        QObject::disconnect(status);
+        EXPECT_EQ(again, c.accepted);
+        EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+        drain(engine);
+    }
+}
+
+namespace {
+
+/// An engine that waits a second at most for the contacts engine's answers.
+class ImpatientResend : public Resend
+{
+protected:
+    ImpatientResend() { IxoChatEngine::intervals().fetchTimeout = std::chrono::seconds(1); }
+};
+
+} // namespace
+
+TEST_F(ImpatientResend, AMessageWhoseSingleChatIsNeverCreatedFailsOnceAndALateChatFindsNothing)
+{
+    SignalLog failed(engine, &ChatEngine::msgSendFailure);
+    SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+    QSemaphore contactsHeld;
+    ixo_async::post(ContactsEngine::instance(), [&] { contactsHeld.acquire(); });
+    const ClusterID chat = Sandbox::Sandbox::addSingleChat(504, Sandbox::Sandbox::peerUid, false);
+    quint64 localId = 0;
+    engine->sentTextChatMsg(chat, "hello", {}, 0, {}, &localId);
+    ChatMsgPtr msg;
+    ASSERT_TRUE(engine->getBizChatMsgByLocalID(chat, localId, msg));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sending);
+
+    const bool gaveUp = failed.waitFor(1);
+    contactsHeld.release();
+    ASSERT_TRUE(gaveUp);
+    EXPECT_EQ(std::get<0>(failed.last())->localID(), localId);
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+
+    drain(ContactsEngine::instance());
+    drain(engine);
+    EXPECT_EQ(chatRequests(), 0u);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
 }

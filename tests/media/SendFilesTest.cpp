@@ -262,14 +262,21 @@ TEST_F(CloudImageGiveUp, AThumbnailThatIsNeverReportedFailsTheImageOnceAndALateR
     EXPECT_EQ(stored(unreported)->sentStatus(), SentStatus::Failed);
 
     fetchThumbnail(unreported);
-    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, true), -1);
-    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, false), -1);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, true), 0);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(unreported, false), 0);
+    EXPECT_EQ(engine->thumbnailDownloadComplete(reported, true), 0);
     drain(engine);
     EXPECT_EQ(status.count(), 4);
     EXPECT_EQ(sent.count(), 1);
     EXPECT_EQ(sandbox.server().requests<ChatEmoteInGroup>().size(), 1u);
     EXPECT_EQ(stored(reported)->sentStatus(), SentStatus::Sent);
     EXPECT_EQ(stored(unreported)->sentStatus(), SentStatus::Failed);
+
+    // Neither wait is left: once an image shows as sending again, nothing takes it for one that waits.
+    for (ChatMsgPtr msg : {reported, unreported}) {
+        EXPECT_EQ(engine->reSendSharedImage(msg), 0);
+        EXPECT_EQ(engine->reSendSharedImage(msg), 0);
+    }
 }
 
 TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)

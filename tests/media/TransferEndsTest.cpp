@@ -3,6 +3,7 @@
 #include "harness/LogCapture.h"
 #include "media/BatchSaveAs.h"
 #include "media/Downloads.h"
+#include "media/ThumbnailWaits.h"
 #include "media/TransferCompletion.h"
 #include "media/Transfers.h"
 #include "media/Uploads.h"
@@ -17,6 +18,8 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -260,4 +263,17 @@ TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
     EXPECT_GE(writes, 1);
     EXPECT_EQ(stored(image)->sentStatus(), SentStatus::Failed);
     file.exec("DROP TRIGGER written; DROP TABLE written");
+}
+
+TEST(ThumbnailWaits, AWaitLeavesAlsoWhenASlotThatItsEndReachesThrows)
+{
+    QObject context;
+    IxoChatEngine::ThumbnailWaits waits(&context, [](const ChatMsgPtr &) {});
+    const auto msg = std::make_shared<ChatMsg>();
+    msg->setSentStatus(SentStatus::Sending);
+    waits.await(msg);
+
+    const auto throwing = [](const ChatMsgPtr &) { throw std::runtime_error("a host's slot"); };
+    EXPECT_THROW(waits.settle(msg->localID(), throwing), std::runtime_error);
+    EXPECT_FALSE(waits.isWaiting(msg->localID()));
 }

@@ -7,6 +7,8 @@
 
 #include <QSemaphore>
 
+#include <optional>
+
 using namespace IxoEngine;
 using namespace Testing;
 using namespace std::chrono_literals;
@@ -119,6 +121,34 @@ TEST_F(Send, AReceiverMayResendFromInsideTheTimeOutSignal)
     sweepAt(1min);
     settle();
     EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+}
+
+/// The tracking of the time-out comes before the failure is stored: a resend made there would have its
+/// sending state overwritten by the old end.
+TEST_F(Send, AResendWaitsUntilTheEndOfTheFirstSendIsStored)
+{
+    SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+    server().staySilent<ChatInGroup>();
+    ChatMsgPtr msg = sendText(group);
+    server().restore();
+    std::optional<int> whileEnding;
+    const QMetaObject::Connection connection = QObject::connect(
+        IxoTrack::instance(), &IxoTrack::tracked, engine,
+        [&](const QString &, const QVariantMap &properties) {
+            if (!whileEnding && !properties.value("is_success").toBool())
+                whileEnding = engine->resendMsg(msg);
+        },
+        Qt::DirectConnection);
+    sweepAt(1min);
+    QObject::disconnect(connection);
+    EXPECT_EQ(whileEnding, -1);
+    EXPECT_EQ(timedOut.count(), 1);
+    EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Failed);
+
+    EXPECT_EQ(engine->resendMsg(msg), 0);
+    settle();
+    EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(timedOut.count(), 1);
 }
 
 TEST_F(Send, InvalidClusterGetsAFailedMessageAndATip)
