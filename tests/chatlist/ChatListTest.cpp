@@ -3,10 +3,10 @@
 #include "IxoChatEngine/SurveyManager.h"
 #include "chatlist/SessionOrder.h"
 #include "harness/LogCapture.h"
+#include "harness/Wait.h"
 #include "platform/core/ImSignalObject.h"
 
 #include <QMetaMethod>
-#include <QSemaphore>
 
 #include <climits>
 #include <random>
@@ -386,19 +386,13 @@ TEST_F(ChatListWorker, AStuckThreadIsLetGoAndCleansUpByItself)
     intervals().listWorkerStop = 1ms;
     const LogCapture log;
     const QPointer<QThread> oldThread = worker->thread();
-    QSemaphore entered;
-    QSemaphore blocker;
-    ixo_async::post(worker, [&] {
-        entered.release();
-        blocker.acquire();
-    });
-    entered.acquire();
+    Occupied stuck(worker);
 
     Worker::release();
     intervals() = {};
     EXPECT_TRUE(log.contains("Thread did not finish in time"));
     EXPECT_NE(Worker::instance(), worker);
-    blocker.release();
+    stuck.release();
     EXPECT_TRUE(waitUntil([&] { return oldThread.isNull(); }));
 }
 

@@ -49,4 +49,14 @@ void runTogether(const std::function<void()> &first, const std::function<void()>
     other.join();
 }
 
+Occupied::Occupied(QObject *object)
+{
+    QSemaphore entered;
+    ixo_async::post(object, [this, &entered] {
+        entered.release();
+        m_blocker.acquire();
+    });
+    entered.acquire();
+}
+
 } // namespace Testing

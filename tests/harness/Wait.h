@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSemaphore>
+
 #include <functional>
 
 class QObject;
@@ -16,5 +18,16 @@ void drain(QObject *object);
 /// Runs \a first on this thread and \a second on another, which starts a moment after \a first, so that both
 /// are under way at once when \a first takes a while.
 void runTogether(const std::function<void()> &first, const std::function<void()> &second);
+
+/// Keeps \a object's thread busy from construction until release(), as a thread that is stuck would be.
+class Occupied
+{
+public:
+    explicit Occupied(QObject *object);
+    void release() { m_blocker.release(); }
+
+private:
+    QSemaphore m_blocker;
+};
 
 } // namespace Testing

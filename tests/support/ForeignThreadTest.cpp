@@ -4,11 +4,11 @@
 #include "IxoChatEngine/ExamManager.h"
 #include "IxoChatEngine/HomeworkManager.h"
 #include "IxoChatEngine/TaskSyncManager.h"
-#include "async/Post.h"
 #include "harness/LogCapture.h"
 #include "harness/Printers.h"
 #include "harness/Samples.h"
 #include "harness/SignalLog.h"
+#include "harness/Wait.h"
 #include "platform/base/IxoTime.h"
 #include "platform/serverproxy/GroupChatRequests.h"
 #include "sandbox/Sandbox.h"
@@ -18,7 +18,6 @@
 #include <gmock/gmock.h>
 
 #include <QPointer>
-#include <QSemaphore>
 
 #include <thread>
 
@@ -120,17 +119,11 @@ TEST_F(ForeignThread, AListWorkerMadeThereThatIsLetGoStuckStillCleansUpAfterItse
 {
     ChatListDataWorker *worker = firstFromPlainThread(&ChatListDataWorker::instance);
     const QPointer<QThread> oldThread = worker->thread();
-    QSemaphore entered;
-    QSemaphore blocker;
-    ixo_async::post(worker, [&] {
-        entered.release();
-        blocker.acquire();
-    });
-    entered.acquire();
+    Occupied stuck(worker);
 
     IxoChatEngine::intervals().listWorkerStop = 1ms;
     ChatListDataWorker::release();
-    blocker.release();
+    stuck.release();
     EXPECT_TRUE(waitUntil([&] { return oldThread.isNull(); }));
 }
 
