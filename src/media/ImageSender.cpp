@@ -93,6 +93,8 @@ int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
     Q_EMIT m_engine.deleteChatMsg(msg);
     msg->setSentStatus(check.sentStatus());
     m_store.saveChatMsg(msg);
+    // Nothing follows here: a resend made on seeing it move may go ahead.
+    m_road.endResend(msg->localID());
     m_publisher.emitReceiveChatMsgSignal(msg, true);
     return SendRoad::Accepted;
 }

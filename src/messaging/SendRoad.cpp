@@ -81,26 +81,20 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
     // Without an answer in time no chat came of it, and a late answer finds nothing to do.
     continueOrGiveUp(answered.getFuture(), &m_engine,
                      [this, msg, localId, created, start = std::move(start), fail = std::move(fail)] {
-                         {
-                             // Only once the message waits for what comes next, and before a failure is
-                             // told; also when a start throws.
-                             const auto leave = qScopeGuard([&] {
-                                 m_creatingChat.with([&](std::multiset<quint64> &ids) {
-                                     if (const auto creating = ids.find(localId); creating != ids.end())
-                                         ids.erase(creating);
-                                 });
-                             });
-                             // The message goes out once for each chat that the contacts engine reports
-                             // and knows.
-                             for (size_t i = 0; i < created->size(); ++i)
-                                 start();
-                         }
-                         if (!created->empty())
+                         // Only once the message waits for what comes next, or its failure is stored: a
+                         // failure road leaves through endResend() before it tells. Also when a start throws.
+                         const auto leave = qScopeGuard([&] { leaveCreatingChat(localId); });
+                         if (created->empty()) {
+                             if (fail)
+                                 fail();
+                             else
+                                 failSend(msg);
                              return;
-                         if (fail)
-                             fail();
-                         else
-                             failSend(msg);
+                         }
+                         // The message goes out once for each chat that the contacts engine reports and
+                         // knows.
+                         for (size_t i = 0; i < created->size(); ++i)
+                             start();
                      });
     return Accepted;
 }
@@ -126,7 +120,16 @@ ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
 
 void SendRoad::endResend(quint64 localId)
 {
+    leaveCreatingChat(localId);
     m_resending.releaseHeldHere(localId);
+}
+
+void SendRoad::leaveCreatingChat(quint64 localId)
+{
+    m_creatingChat.with([&](std::multiset<quint64> &ids) {
+        if (const auto creating = ids.find(localId); creating != ids.end())
+            ids.erase(creating);
+    });
 }
 
 bool SendRoad::waitsForChatOrAck(quint64 localId) const

@@ -62,8 +62,9 @@ public:
     /// resend out. Empty while a send of the message has not ended yet: it is being resent, waits for its
     /// single chat, for a step before its request, or for its acknowledgement.
     ClaimSet::Claim claimUnlessUnderWay(quint64 localId);
-    /// Lets the message go that this thread is resending, once its send has stored its failure and before it
-    /// tells of it, so that a resend made on hearing of it is not refused.
+    /// Lets the message go that this thread is resending, or whose single chat did not come, once its send
+    /// has stored its failure and before it tells of it, so that a resend made on hearing of it is not
+    /// refused.
     void endResend(quint64 localId);
     /// Whether the message waits for its single chat or for its acknowledgement: past every step from which
     /// its request is sent.
@@ -89,6 +90,7 @@ private:
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
     bool isCreatingChat(quint64 localId) const;
+    void leaveCreatingChat(quint64 localId);
 
     ChatEngine &m_engine;
     DataStore &m_store;

@@ -316,6 +316,26 @@ TEST_F(Resend, AResendMadeInsideAnotherOfTheSameMessageIsRefused)
     }
 }
 
+/// Moving a shared image sends nothing, so a resend made on seeing it at the bottom goes out.
+TEST_F(Resend, AResendMadeOnSeeingASharedImageMovedGoesOut)
+{
+    ChatMsgPtr msg = ownFailedImage();
+    const std::size_t before = chatRequests();
+    std::optional<int> inner;
+    const QMetaObject::Connection connection = QObject::connect(
+        engine, &ChatEngine::receiveChatMsg, engine,
+        [&](ChatMsgPtr shown) {
+            if (!inner)
+                inner = engine->resendMsg(shown);
+        },
+        Qt::DirectConnection);
+
+    EXPECT_EQ(engine->reSendSharedImage(msg), 0);
+    QObject::disconnect(connection);
+    EXPECT_EQ(inner, 0);
+    EXPECT_TRUE(waitUntil([&] { return chatRequests() == before + 1; }));
+}
+
 /// The slot, connected directly, runs inside the resend that failed.
 TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
 {
