@@ -10,8 +10,6 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 using namespace IxoEngine;
 using namespace Bench;
 
@@ -230,14 +228,9 @@ const Target receiveGrowth("receive_growth", 1.5, [] {
 });
 
 const Target receiveMemory("receive_memory", 1.1, [] {
-    const int few = sized(50'000, 5'000);
     Receiver receiver(conversations);
-    receiver.costPerMessage(few);
-    malloc_trim(0);
-    const double afterFew = residentBytes();
-    receiver.costPerMessage(sized(500'000, 50'000) - few);
-    malloc_trim(0);
-    return Sides{residentBytes(), afterFew};
+    return residentGrowth(sized(50'000, 5'000), sized(500'000, 50'000),
+                          [&](int count) { receiver.costPerMessage(count); });
 });
 
 } // namespace

@@ -90,6 +90,16 @@ double residentBytes()
     return statusBytes("VmRSS:");
 }
 
+Sides residentGrowth(int few, int many, const std::function<void(int)> &grow)
+{
+    grow(few);
+    malloc_trim(0);
+    const double afterFew = residentBytes();
+    grow(many - few);
+    malloc_trim(0);
+    return Sides{residentBytes(), afterFew};
+}
+
 double peakResidentBytes()
 {
     return statusBytes("VmHWM:");

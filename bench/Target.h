@@ -38,6 +38,9 @@ double microseconds(Work &&work)
 
 double heapBytes();
 double residentBytes();
+/// Resident memory once \a grow has taken the work up to \a many, against once it had taken it to \a few,
+/// each with the freed heap handed back first. \a grow(n) does n more.
+Sides residentGrowth(int few, int many, const std::function<void(int)> &grow);
 /// The most that was resident since resetPeakResident().
 double peakResidentBytes();
 void resetPeakResident();

@@ -11,7 +11,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <malloc.h>
 
 using namespace IxoEngine;
 using namespace Bench;
@@ -119,14 +118,9 @@ private:
 };
 
 const Target unansweredMemory("unanswered_memory", 1.1, [] {
-    const int few = sized(10'000, 1'000);
     Unanswered unanswered;
-    unanswered.leave(few);
-    malloc_trim(0);
-    const double afterFew = residentBytes();
-    unanswered.leave(sized(100'000, 10'000) - few);
-    malloc_trim(0);
-    return Sides{residentBytes(), afterFew};
+    return residentGrowth(sized(10'000, 1'000), sized(100'000, 10'000),
+                          [&](int count) { unanswered.leave(count); });
 });
 
 } // namespace
