@@ -64,20 +64,21 @@ SendWaitList::Taken SendWaitList::take(quint64 localId)
 
 std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
 {
-    std::map<quint64, Taken> byPosition;
+    // Plain entries under the lock: a Taken that went there would take the lock again.
+    std::map<quint64, std::pair<quint64, ChatMsgPtr>> byPosition;
     {
         const std::lock_guard lock(m_mutex);
         for (auto &[localId, entry] : m_byLocalId) {
             if (!entry.isEnding && entry.waitingSince <= limit) {
                 entry.isEnding = true;
-                byPosition.emplace(entry.position, Taken(this, entry.msg, localId, entry.position));
+                byPosition.emplace(entry.position, std::pair(localId, entry.msg));
             }
         }
     }
 
     std::vector<Taken> taken;
     for (auto &[position, send] : byPosition)
-        taken.push_back(std::move(send));
+        taken.push_back(Taken(this, std::move(send.second), send.first, position));
     return taken;
 }
 
