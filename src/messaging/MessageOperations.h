@@ -23,9 +23,9 @@ class MessagePublisher;
 
 /// The user's recalls, hides, shows and pins, from the request (any thread) to the server's answer.
 ///
-/// Their answers come under the local id of their message, as its send's do. An operation on a message whose
-/// send is still on its way is refused, and so is a resend while an operation on its message waits, so that
-/// an answer only ever ends the request that it answers.
+/// Their answers come under the local id of their message, as its send's do. An operation on a message that
+/// is not delivered yet is refused, and so is a resend while an operation on its message waits, so that an
+/// answer only ever ends the request that it answers.
 class MessageOperations
 {
 public:
@@ -39,8 +39,8 @@ public:
 
     MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, Hold hold);
 
-    // Each asks the server, unless the message is still on its way: then it logs one warning and sends
-    // nothing.
+    // Each asks the server, unless the message has no server id or a send of it is still on its way: then it
+    // logs one warning and sends nothing.
     void cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit);
     void showHideChatMsg(const ChatMsgPtr &msg, bool isVisible);
     void setMessageToTop(const ChatMsgPtr &msg, bool isTop);
@@ -83,7 +83,7 @@ private:
         ClusterID cluster;
         quint64 localId;
         quint64 msgId;
-        /// Another operation on the message was asked for since.
+        /// Another operation on the message was asked for after it.
         bool isSuperseded = false;
     };
 
