@@ -111,9 +111,10 @@ public Q_SLOTS:
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;
-    /// Sends a failed rich-text message again; does nothing while the message is still on its way.
+    /// Sends a failed rich-text message again; does nothing while the message is still on its way, or while
+    /// an operation on it awaits its answer.
     virtual void reSendRichTextChatMsg(ChatMsgPtr &msgPtr) = 0;
-    /// Asks the server to pin a notice.
+    /// Asks the server to pin a notice. Answered by messageToTopChatMsg(); refused as cancelChatMsg() is.
     virtual void operateNoticeOnTop(const ChatMsgPtr &msgPtr) = 0;
     /// Sends a message of any \a type that consists of JSON only.
     virtual void sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &strJsonContent,
@@ -163,7 +164,8 @@ public Q_SLOTS:
     virtual QString decodeThumbnail(const QJsonObject &jsonData) = 0;
     /// Writes \a image as a thumbnail. True when the file was written.
     virtual bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality = -1) = 0;
-    /// Sends a failed message again, in the way that its type needs. Returns -1 while it is still on its way.
+    /// Sends a failed message again, in the way that its type needs. Returns -1 while it is still on its way,
+    /// or while a recall, hide, show or pin of it awaits its answer.
     /// \a isInner sends a message whose transfer has ended without re-stamping it; it is refused while the
     /// message waits for its single chat or its acknowledgement.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
@@ -225,12 +227,15 @@ public Q_SLOTS:
     /// answering responseChatMsgs() carries.
     virtual uint requestChatMsg(const ClusterID &clusterId, qulonglong msgID, uchar count,
                                 bool isIncludeSvrID, bool isForward) = 0;
-    /// Recalls a message that is at most \a timeLimit seconds old. Answered by undoChatMsg().
+    /// Recalls a message that is at most \a timeLimit seconds old. Answered by undoChatMsg(). Like the next
+    /// two, it acts on a delivered message only: while the message has no server id, or is still on its way,
+    /// it logs one warning and sends nothing.
     virtual void cancelChatMsg(ChatMsgPtr &msgPtr, uint timeLimit = 120) = 0;
     /// Hides a message from all members, or shows it again. Answered by shieldingChatMsg() or
-    /// recoverChatMsg().
+    /// recoverChatMsg(); refused as cancelChatMsg() is.
     virtual void showHideChatMsg(ChatMsgPtr &msgPtr, bool isVisible = false) = 0;
-    /// Pins or unpins a message for all members. Answered by updateMessageToTopAck().
+    /// Pins or unpins a message for all members. Answered by updateMessageToTopAck(); refused as
+    /// cancelChatMsg() is.
     virtual void setMessageToTop(const ChatMsgPtr &msgPtr, bool isTop = true) = 0;
     /// Stops showing the pinned message to this user.
     virtual void closeMessageToTop(const ChatMsgPtr &msgPtr) = 0;

@@ -75,8 +75,7 @@ void ChatEngineImpl::cancelChatMsg(ChatMsgPtr &msgPtr, uint timeLimit)
 {
     if (isNullMessage(msgPtr, lcEngine, __func__))
         return;
-    m_outgoing.operations.cancelChatMsg(msgPtr);
-    requestCancelChatMsg(msgPtr->clusterID(), msgPtr->msgID(), msgPtr->localID(), timeLimit);
+    m_outgoing.operations.cancelChatMsg(msgPtr, timeLimit);
 }
 
 void ChatEngineImpl::requestCancelChatMsg(const ClusterID &clusterId, qulonglong msgID, qulonglong sequence,

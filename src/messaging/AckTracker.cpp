@@ -40,6 +40,11 @@ bool AckTracker::isWaiting(quint64 localId) const
     return m_sendWaitList.contains(localId);
 }
 
+bool AckTracker::awaitsOperation(quint64 localId) const
+{
+    return m_operations.isWaiting(localId);
+}
+
 void AckTracker::onChatRecvAck(const GroupChatRecvAckResponse &ack)
 {
     if (ack.GetChatRspCode() == ResponseCode::Success)
@@ -67,8 +72,9 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
                         << ",localID:" << ack.GetChatSequence() << ", msgID:" << ack.GetMsgID()
                         << ",timestamp:" << ack.GetTimestamp() << ",replacedMsg" << replacedMsg;
 
-    const bool answersOperation = m_operations.complete(ack);
-    SendWaitList::Taken send = takeSend(ack, answersOperation);
+    if (m_operations.complete(ack))
+        return;
+    SendWaitList::Taken send = takeSend(ack);
     const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
@@ -92,12 +98,16 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     const quint32 code = ack.GetChatRspCode();
     qCWarning(lcMessaging) << "error code:" << code;
 
-    const bool answersOperation = m_operations.abandon(ack.GetChatSequence());
-    // Any other refusal ends as a time-out.
-    if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
-        && code != ResponseCode::AccountBanned)
+    if (m_operations.abandon(ack.GetChatSequence()))
         return;
-    SendWaitList::Taken send = takeSend(ack, answersOperation);
+    // Any other refusal of a send ends as a time-out.
+    if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
+        && code != ResponseCode::AccountBanned) {
+        if (!isWaiting(ack.GetChatSequence()))
+            m_operations.hearLate(ack);
+        return;
+    }
+    SendWaitList::Taken send = takeSend(ack);
     const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
@@ -110,15 +120,21 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     reportEnd(msg, code);
 }
 
-/// An answer that comes after the time-out finds its message in the store. One to an operation must not: it
-/// carries the local id of its target, which was delivered long ago.
-SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation)
+/// The send that waits, or else one whose time-out came before its answer. Never a message whose end is
+/// stored already: an answer under its local id is the late one to an operation on it, perhaps of an earlier
+/// run.
+SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
 {
     SendWaitList::Taken send = m_sendWaitList.take(ack.GetChatSequence());
-    if (send.msg() || answersOperation)
+    if (send.msg() || m_operations.hearLate(ack))
         return send;
     ChatMsgPtr stored;
     m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), stored);
+    if (stored && stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0) {
+        qCInfo(lcMessaging) << "answer for a delivered message changes nothing, localID:"
+                            << ack.GetChatSequence();
+        return {};
+    }
     return SendWaitList::Taken::late(std::move(stored));
 }
 
@@ -132,7 +148,7 @@ void AckTracker::followUp(const ChatMsgPtr &msg)
     if (type == ChatMsgType::File || type == ChatMsgType::Image) {
         reportFileMessage(*msg);
     } else if (type == ChatMsgType::Notice && msg->decodeFromExtra(ExtraKey::IsTop, false).toBool()) {
-        m_operations.operateNoticeOnTop(msg);
+        m_operations.pinDeliveredNotice(msg);
     } else if (type == ChatMsgType::Text && id.type() == ClusterType::Assistant) {
         processRebotMessage(msg->msgID(), msg->content(),
                             msg->decodeFromExtra(ExtraKey::AssistantQuestionId, QString()).toString());

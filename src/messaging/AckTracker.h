@@ -24,8 +24,10 @@ public:
 
     /// Any thread, before the request leaves.
     void pushToWait(const ChatMsgPtr &msg);
-    /// Whether a request with this local id has left and awaits its answer.
+    /// Whether a send with this local id has left and awaits its answer.
     bool isWaiting(quint64 localId) const;
+    /// Whether an operation on the message with this local id awaits its answer, which comes under that id.
+    bool awaitsOperation(quint64 localId) const;
 
     void onChatRecvAck(const GroupChatRecvAckResponse &ack);
     void failOverdueSends();
@@ -33,7 +35,7 @@ public:
 private:
     void popFromWait(const GroupChatRecvAckResponse &ack);
     void processRecvAckError(const GroupChatRecvAckResponse &ack);
-    SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack, bool answersOperation);
+    SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack);
     void followUp(const ChatMsgPtr &msg);
     void markFailed(const ChatMsgPtr &msg);
     void reportEnd(const ChatMsgPtr &msg, quint32 result);

@@ -14,24 +14,28 @@
 
 namespace IxoChatEngine {
 
-MessageOperations::MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher)
+MessageOperations::MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+                                     Hold hold)
     : m_engine(engine),
       m_store(store),
-      m_publisher(publisher)
+      m_publisher(publisher),
+      m_hold(std::move(hold))
 {
 }
 
-void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg)
+void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
 {
     qCInfo(lcMessaging) << "ChatEngine start cancelChatMsg, msgId:" << msg->msgID()
                         << ",localId:" << msg->localID() << ",content:" << msg->content();
-    add(Kind::Recall, msg);
+    if (addIfDelivered(Kind::Recall, msg))
+        requestCancelChatMsg(msg->clusterID(), msg->msgID(), msg->localID(), timeLimit);
 }
 
 void MessageOperations::showHideChatMsg(const ChatMsgPtr &msg, bool isVisible)
 {
     const ClusterID id = msg->clusterID();
-    add(isVisible ? Kind::Show : Kind::Hide, msg);
+    if (!addIfDelivered(isVisible ? Kind::Show : Kind::Hide, msg))
+        return;
     ChatHideShow(id.id(), quint16(id.type()), msg->msgID(),
                  isVisible ? HideShowOperation::Show : HideShowOperation::Hide, {}, msg->localID(), 0,
                  nullptr)
@@ -40,7 +44,8 @@ void MessageOperations::showHideChatMsg(const ChatMsgPtr &msg, bool isVisible)
 
 void MessageOperations::setMessageToTop(const ChatMsgPtr &msg, bool isTop)
 {
-    add(isTop ? Kind::Pin : Kind::Unpin, msg);
+    if (!addIfDelivered(isTop ? Kind::Pin : Kind::Unpin, msg))
+        return;
     if (isTop)
         ContactsEngine::instance()->requestTopMessage(msg->clusterID(), msg->msgID(), msg->localID());
     else
@@ -49,9 +54,21 @@ void MessageOperations::setMessageToTop(const ChatMsgPtr &msg, bool isTop)
 
 void MessageOperations::operateNoticeOnTop(const ChatMsgPtr &msg)
 {
-    const ClusterID id = msg->clusterID();
+    if (addIfDelivered(Kind::PinNotice, msg))
+        requestNoticePin(*msg);
+}
+
+void MessageOperations::pinDeliveredNotice(const ChatMsgPtr &msg)
+{
     add(Kind::PinNotice, msg);
-    OperateChatOnTop(id.id(), quint16(id.type()), msg->msgID(), 0).send();
+    requestNoticePin(*msg);
+}
+
+bool MessageOperations::isWaiting(quint64 localId) const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [&](const Operation &operation) { return operation.msg->localID() == localId; });
 }
 
 bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
@@ -62,6 +79,7 @@ bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
 
     switch (operation->kind) {
     case Kind::Recall:
+        qCInfo(lcMessaging) << "find it in vecUndoMsg, localID:" << operation->msg->localID();
         completeRecall(operation->msg, ack);
         break;
     case Kind::Hide:
@@ -82,6 +100,28 @@ bool MessageOperations::abandon(quint64 localId)
     return takeAnswered(localId).has_value();
 }
 
+bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
+{
+    const std::optional<GivenUp> late = takeGivenUp(ack);
+    if (!late)
+        return false;
+
+    ChatMsgPtr msg;
+    m_store.getChatMsgByMsgID(late->cluster, late->msgId, msg);
+    const bool isDone = ack.GetChatRspCode() == ResponseCode::Success && msg;
+    // A recall is final; a hide holds only while nothing else was asked of its message, such as a show.
+    const bool isRecall = isDone && late->kind == Kind::Recall && !msg->isUndone();
+    const bool isHide = isDone && late->kind == Kind::Hide && !late->isSuperseded && !msg->isDeleted();
+    qCInfo(lcMessaging) << "late answer to a given-up" << nameOf(late->kind)
+                        << (isRecall || isHide ? "carried out" : "changes nothing")
+                        << ", code:" << ack.GetChatRspCode() << ",localID:" << late->localId;
+    if (isRecall)
+        completeRecall(msg, ack);
+    else if (isHide)
+        completeHideShow(msg, false, ack);
+    return true;
+}
+
 void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response)
 {
     const std::optional<Operation> pin = takeFirst([&](const Operation &operation) {
@@ -93,11 +133,59 @@ void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Res
     Q_EMIT m_engine.messageToTopChatMsg(pin->msg, true);
 }
 
+const char *MessageOperations::nameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Recall:
+        return "recall";
+    case Kind::Hide:
+        return "hide";
+    case Kind::Show:
+        return "show";
+    case Kind::Pin:
+        return "pin";
+    case Kind::Unpin:
+        return "unpin";
+    case Kind::PinNotice:
+        return "notice pin";
+    }
+    return "operation";
+}
+
+/// A message without a server id has none for the request to name, and while it is on its way the answer
+/// would end its send.
+bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg)
+{
+    // Held until the operation counts as waiting, so that no resend of the message starts in between.
+    const ClaimSet::Claim hold = msg->msgID() == 0 ? ClaimSet::Claim() : m_hold(msg->localID());
+    if (!hold) {
+        qCWarning(lcMessaging) << nameOf(kind)
+                               << "refused, the message is not delivered yet, localID:" << msg->localID();
+        return false;
+    }
+    add(kind, msg);
+    return true;
+}
+
 void MessageOperations::add(Kind kind, const ChatMsgPtr &msg)
 {
+    const quint64 localId = msg->localID();
     const std::lock_guard lock(m_mutex);
+    for (GivenUp &earlier : m_givenUp)
+        earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
     m_waiting.push_back({kind, msg, IxoTime::getMSecsSinceEpoch()});
+
+    // One leaves at most, and only those after it are younger.
+    if (m_waiting.size() > m_bound.most()) {
+        const ChatMsg &leaving = *m_waiting.front().msg;
+        const bool isSuperseded =
+            std::any_of(m_waiting.begin() + 1, m_waiting.end(),
+                        [&](const Operation &later) { return later.msg->localID() == leaving.localID(); });
+        m_givenUp.push_back(
+            {m_waiting.front().kind, leaving.clusterID(), leaving.localID(), leaving.msgID(), isSuperseded});
+    }
     m_bound.trim(m_waiting);
+    m_givenUpBound.trim(m_givenUp);
 }
 
 std::optional<MessageOperations::Operation>
@@ -127,9 +215,29 @@ std::optional<MessageOperations::Operation> MessageOperations::takeAnswered(quin
     return awaited ? awaited : takeFirst(isForMessage);
 }
 
+/// The server answers in order, so the oldest one of the message is answered first.
+std::optional<MessageOperations::GivenUp> MessageOperations::takeGivenUp(const GroupChatRecvAckResponse &ack)
+{
+    const ClusterID id = clusterOf(ack);
+    const std::lock_guard lock(m_mutex);
+    const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), [&](const GivenUp &givenUp) {
+        return givenUp.localId == ack.GetChatSequence() && givenUp.cluster == id;
+    });
+    if (match == m_givenUp.end())
+        return std::nullopt;
+    const GivenUp taken = *match;
+    m_givenUp.erase(match);
+    return taken;
+}
+
+void MessageOperations::requestNoticePin(const ChatMsg &msg)
+{
+    const ClusterID id = msg.clusterID();
+    OperateChatOnTop(id.id(), quint16(id.type()), msg.msgID(), 0).send();
+}
+
 void MessageOperations::completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack)
 {
-    qCInfo(lcMessaging) << "find it in vecUndoMsg, localID:" << msg->localID();
     msg->setIsUndone(true);
     m_publisher.announceUpdate(m_store.updateUndoneChatMsg(msg));
     qCInfo(lcMessaging) << "send undoChatMsg signal, localID:" << msg->localID();

@@ -6,7 +6,8 @@ Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, con
                    const ReportViewer &viewer)
     : publisher(engine, store),
       forwarder(engine),
-      operations(engine, store, publisher),
+      operations(engine, store, publisher,
+                 [this](quint64 localId) { return road.claimForOperation(localId); }),
       acks(engine, store, publisher, operations, forwarder),
       outbox(acks),
       road(engine, store, publisher, forwarder, acks, guard),

@@ -112,9 +112,19 @@ int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start sta
 ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
 {
     ClaimSet::Claim claim = m_resending.claim(localId);
+    // An operation's answer comes under the message's local id too, and would end the resend.
+    if (claim && !isInAStep(localId) && !m_acks.awaitsOperation(localId))
+        return claim;
+    qCInfo(lcMessaging)
+        << "resend refused, the message is still on its way or an operation on it waits, localID:" << localId;
+    return {};
+}
+
+ClaimSet::Claim SendRoad::claimForOperation(quint64 localId)
+{
+    ClaimSet::Claim claim = m_resending.claim(localId);
     if (claim && !isInAStep(localId))
         return claim;
-    qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << localId;
     return {};
 }
 

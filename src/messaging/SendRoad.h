@@ -60,8 +60,12 @@ public:
 
     /// A hold on the message for a caller that moves it on its way or in its chat, which keeps every other
     /// resend out. Empty while a send of the message has not ended yet: it is being resent, waits for its
-    /// single chat, for a step before its request, or for its acknowledgement.
+    /// single chat, for a step before its request, or for its acknowledgement; and while an operation on the
+    /// message awaits its answer, which would end the resend.
     ClaimSet::Claim claimUnlessUnderWay(quint64 localId);
+    /// A hold on the message for an operation on it (a recall, hide, show or pin) while it is entered, which
+    /// keeps resends out. Empty while a send of the message has not ended yet.
+    ClaimSet::Claim claimForOperation(quint64 localId);
     /// Lets the message go that this thread is resending, or whose single chat did not come, once its send
     /// has stored its failure and before it tells of it, so that a resend made on hearing of it is not
     /// refused.

@@ -71,8 +71,161 @@ TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
     EXPECT_EQ(log.count("operations that await their answer are at their bound"), 1);
     server().restore();
     settle();
-    ASSERT_EQ(undone.count(), int(msgs.size() - beyond));
-    EXPECT_EQ(std::get<0>(undone.at(0)), msgs[beyond]);
+    // Those that left are still known by their late answers, and a recall that was carried out holds.
+    EXPECT_EQ(log.count("late answer to a given-up recall carried out"), int(beyond));
+    ASSERT_EQ(undone.count(), int(msgs.size()));
+    EXPECT_EQ(std::get<0>(undone.at(0))->msgID(), msgs[0]->msgID());
+}
+
+namespace {
+
+/// One operation on a message, and the requests that carry it.
+struct Operation
+{
+    const char *name;
+    std::function<void(ChatEngine &, ChatMsgPtr &)> ask;
+    std::function<std::size_t(const Sandbox::ChatServer &)> requests;
+};
+
+template <typename Request>
+std::size_t countOf(const Sandbox::ChatServer &server)
+{
+    return server.requests<Request>().size();
+}
+
+const Operation operations[] = {
+    {"recall", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.cancelChatMsg(msg); },
+     &countOf<CancelChatInGroup>},
+    {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); },
+     &countOf<ChatHideShow>},
+    {"show", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg, true); },
+     &countOf<ChatHideShow>},
+    {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>},
+    {"unpin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg, false); },
+     &countOf<SetChatOnTop>},
+    {"notice pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.operateNoticeOnTop(msg); },
+     &countOf<OperateChatOnTop>},
+};
+
+} // namespace
+
+TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
+{
+    for (const Operation &operation : operations) {
+        SCOPED_TRACE(operation.name);
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        SignalLog failed(engine, &ChatEngine::msgSendFailure);
+
+        // On a message on its way the request could name no server id, and its answer would end the send.
+        server().delay<ChatInGroup>();
+        quint64 localId = 0;
+        engine->sentTextChatMsg(group, "hello", {}, 0, {}, &localId);
+        ChatMsgPtr sending = stored(group, localId);
+        const std::size_t before = operation.requests(server());
+        {
+            const LogCapture log;
+            operation.ask(*engine, sending);
+            EXPECT_EQ(log.count("refused, the message is not delivered yet"), 1);
+            EXPECT_EQ(log.warningCount(), 1);
+        }
+        server().restore();
+        ASSERT_TRUE(sent.waitFor(1));
+        settle();
+        EXPECT_EQ(operation.requests(server()), before);
+        EXPECT_EQ(std::get<0>(sent.last())->msgID(), stored(group, localId)->msgID());
+
+        // While an operation waits, a resend's answer could not be told from the operation's.
+        ChatMsgPtr delivered = stored(group, localId);
+        const std::size_t sends = server().requests<ChatInGroup>().size();
+        server().delay();
+        operation.ask(*engine, delivered);
+        EXPECT_EQ(engine->resendMsg(delivered), -1);
+        server().restore();
+        settle();
+        EXPECT_EQ(server().requests<ChatInGroup>().size(), sends);
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(stored(group, localId)->msgID(), std::get<0>(sent.last())->msgID());
+    }
+}
+
+TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<const Operation *> asked;
+        quint32 code;
+        bool isAfterRestart;
+        bool isUndone;
+        bool isHidden;
+        const char *logged;
+    };
+    const Operation *const recall = &operations[0];
+    const Operation *const hide = &operations[1];
+    const Operation *const show = &operations[2];
+    const Operation *const pin = &operations[3];
+    constexpr quint32 muted = ResponseCode::MemberMuted;
+    const char *const carriedOut = "carried out";
+    const char *const unchanged = "changes nothing";
+    const Case cases[] = {
+        {"recall", {recall}, ResponseCode::Success, false, true, false, carriedOut},
+        {"refused recall", {recall}, muted, false, false, false, unchanged},
+        {"hide", {hide}, ResponseCode::Success, false, false, true, carriedOut},
+        {"refused hide", {hide}, muted, false, false, false, unchanged},
+        {"hide and then show", {hide, show}, ResponseCode::Success, false, false, false, unchanged},
+        {"pin", {pin}, ResponseCode::Success, false, false, false, unchanged},
+        {"recall of the last run", {recall}, ResponseCode::Success, true, false, false, "delivered"},
+        {"refused hide of the last run", {hide}, muted, true, false, false, "delivered"},
+    };
+
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    std::vector<ChatMsgPtr> others;
+    for (quint64 msgId = 1; msgId <= IxoChatEngine::MessageOperations::bound; ++msgId)
+        others.push_back(addMessage(sampleMessage(other, msgId)));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        server().restore();
+        ChatMsgPtr target = sendText(group);
+        const quint64 msgId = target->msgID();
+
+        server().staySilent();
+        for (const Operation *operation : c.asked)
+            operation->ask(*engine, target);
+        if (c.isAfterRestart) {
+            restart();
+        } else {
+            for (ChatMsgPtr &msg : others)
+                engine->cancelChatMsg(msg);
+        }
+        settle();
+
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        SignalLog failed(engine, &ChatEngine::msgSendFailure);
+        SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
+        const LogCapture log;
+        GroupChatRecvAckResponse late;
+        late.clusterId = group.id();
+        late.chatSequence = target->localID();
+        late.msgId = msgId + 100;
+        late.timestamp = quint32(IxoTime::getSecsSinceEpoch());
+        late.chatRspCode = c.code;
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            server().deliver(late);
+        settle();
+
+        EXPECT_EQ(log.count(c.logged), int(c.asked.size()));
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(tracked.count(), 0);
+        const ChatMsgPtr now = stored(group, target->localID());
+        EXPECT_EQ(now->msgID(), msgId);
+        EXPECT_EQ(now->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(now->isUndone(), c.isUndone);
+        EXPECT_EQ(now->isDeleted(), c.isHidden);
+    }
 }
 
 TEST_F(Operations, CommandsOfOthersReachTheStore)
