@@ -31,11 +31,21 @@ QString startLog()
     return file.fileName();
 }
 
+/// Removes the log of a run in which everything happened. What is logged later, as the process ends, is lost.
+void removeLog(const QString &path)
+{
+    const std::lock_guard lock(logMutex);
+    logFile.close();
+    QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::cout << "The engine's log goes to " << startLog().toStdString() << std::endl;
+    const QString logPath = startLog();
+    std::cout << "The engine's log goes to " << logPath.toStdString() << ", and stays there if a step fails."
+              << std::endl;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication app(argc, argv);
 
@@ -44,5 +54,8 @@ int main(int argc, char **argv)
         std::cout << (allDone ? "\nEverything happened as told." : "\nA step did not happen.") << std::endl;
         QCoreApplication::exit(allDone ? EXIT_SUCCESS : EXIT_FAILURE);
     });
-    return QCoreApplication::exec();
+    const int result = QCoreApplication::exec();
+    if (result == EXIT_SUCCESS)
+        removeLog(logPath);
+    return result;
 }

@@ -39,8 +39,8 @@ namespace IxoEngine {
 /// was refused. A \a pLocalId or \a pTaskId that is not null receives the new message's or task's id.
 ///
 /// A null message: a slot that acts on the message it is given refuses a null one, with one warning in the
-/// log. It returns -1, false, an empty string or nothing, and sends, stores and emits nothing. A null entry
-/// in a list of messages is skipped.
+/// log. It returns -1, false, an empty string or nothing (deleteMessage() and setIsPlayedStatus() return
+/// true, as always), and sends, stores and emits nothing. A null entry in a list of messages is skipped.
 ///
 /// Sending: a send stores its message, announces the session with addSessions() or updateSessions(), and
 /// emits receiveChatMsg() when the chat is open. It ends with msgSendSuccess(), msgSendFailure() or
@@ -223,8 +223,10 @@ public Q_SLOTS:
 
     // History and message operations
 
-    /// Fetches \a count messages beside \a msgID from the server and stores them. Returns the key that the
-    /// answering responseChatMsgs() carries.
+    /// Asks the server for \a count messages beside \a msgID: older ones when \a isForward, newer ones
+    /// otherwise, and \a msgID itself too when \a isIncludeSvrID. The page is stored when it comes, on the
+    /// engine's thread, and responseChatMsgs() follows only while the chat is open in the main chat or a
+    /// floating one; a refused request is answered by nothing. Returns the key that the answer carries.
     virtual uint requestChatMsg(const ClusterID &clusterId, qulonglong msgID, uchar count,
                                 bool isIncludeSvrID, bool isForward) = 0;
     /// Recalls a message that is at most \a timeLimit seconds old. Answered by undoChatMsg(). Like the next
@@ -266,7 +268,8 @@ public Q_SLOTS:
     // Stored messages. The `bool` getters answer whether the message was found.
 
     /// Up to \a limit messages that end at \a lastMsgID (0: the newest), oldest first, with reports typed as
-    /// this user may see them. False when the query failed.
+    /// this user may see them. False when the query failed. The type of the third argument picks the form:
+    /// an `int` pages, a `qulonglong` gives a range, so two `quint64` variables ask for the range below.
     virtual bool queryChatMsgs(const ClusterID &id, std::vector<ChatMsgPtr> &listMsg, int limit,
                                qulonglong lastMsgID) = 0;
     /// The same for the messages from \a srcMsgID to \a destMsgID, both included.
@@ -438,7 +441,9 @@ Q_SIGNALS:
     void receiveChatMsg(const ChatMsgPtr &msg, bool isNeedToBottom = true);
     /// These messages changed.
     void updateChatMsgs(const std::vector<ChatMsgPtr> &msgs);
-    /// The page that requestChatMsg() returned \a key for is stored; read it with queryChatMsgs().
+    /// The page that requestChatMsg() returned \a key for is stored; read it with queryChatMsgs(). Emitted on
+    /// the engine's thread once the page's last part is stored (and its quoted messages fetched, 30 s at
+    /// most), only for a chat that is open then; a page of a closed chat is stored without it.
     void responseChatMsgs(const ClusterID &id, qulonglong localMsgID, uchar num, bool isForward,
                           bool isIncludeTarget, uint key);
     /// A message was deleted, or makes way for its resend.

@@ -15,8 +15,9 @@
 
 /// Keeps the sorted chat list on a thread of its own and serves it to a virtualised view.
 ///
-/// The order is: kind, pinned, next lesson, task, then the newest message or draft. A session that was handed
-/// out never changes; a changed row is a new object.
+/// The order is: kind, pinned, next lesson, task, then the newest message or draft; of two rows whose newest
+/// activity falls in the same second, the one with the greater cluster id comes first. A session that was
+/// handed out never changes; a changed row is a new object.
 ///
 /// The list has no lock. Functions marked "Any thread" carry the call over themselves; reach every other slot
 /// through a queued connection or invocation. Signals are emitted on the worker's thread.
@@ -79,8 +80,9 @@ Q_SIGNALS:
     void draftStateChanged(const ClusterID &clusterId, bool hasDraft);
 
 public Q_SLOTS:
-    /// Follows the chat engine, contacts, avatars, chat windows and questionnaire. Only the first call
-    /// counts.
+    /// Follows the chat engine, contacts, avatars, chat windows and questionnaire. The load that
+    /// checkSourceDataComplete() leads to calls this before it reads the sessions, so a host need not. Only
+    /// the first call counts.
     void initializeConnections();
     /// Loads the chat engine's sessions now if the contacts are synchronised, else whenever they have been.
     void checkSourceDataComplete();
