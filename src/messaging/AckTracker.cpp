@@ -90,7 +90,8 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
 void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
 {
     const quint32 code = ack.GetChatRspCode();
-    qCWarning(lcMessaging) << "error code:" << code;
+    qCWarning(lcMessaging).noquote() << "error code:" << QStringLiteral("0x%1").arg(code, 0, 16)
+                                     << responseMeaning(code);
 
     const bool answersOperation = m_operations.abandon(ack.GetChatSequence());
     // Any other refusal ends as a time-out.
