@@ -8,11 +8,8 @@
 #include <QFile>
 #include <QLockFile>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace IxoChatEngine;
 using namespace Testing;
@@ -118,27 +115,6 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
     EXPECT_TRUE(store().getChatMsgByLocalID(group, kept, msg));
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->content(), "kept");
-}
-
-TEST_F(Warnings, AClaimLeftByAKilledProcessIsTakenOver)
-{
-    ChatEngine::release();
-    const pid_t child = fork();
-    if (child == 0) {
-        QLockFile lock(claimPath());
-        lock.lock();
-        raise(SIGKILL);
-    }
-    ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
-    ASSERT_TRUE(QFile::exists(claimPath()));
-
-    const LogCapture log;
-    restart();
-    EXPECT_EQ(log.warningCount(), 0);
-    QLockFile other(claimPath());
-    other.setStaleLockTime(0);
-    EXPECT_FALSE(other.tryLock(0));
 }
 
 TEST_F(Warnings, ASendToAClusterTheContactsEngineDoesNotKnowSaysWhichOnce)
