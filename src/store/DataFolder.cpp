@@ -71,7 +71,7 @@ DataFolder::~DataFolder()
         database().keepClosed(false);
 }
 
-bool DataFolder::open()
+void DataFolder::open()
 {
     if (std::exchange(m_isRefused, false))
         database().keepClosed(false);
@@ -85,23 +85,22 @@ bool DataFolder::open()
         m_claim.release();
         qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be made:" << whyNotMade(folder)
                                      << "- no message is stored";
-        return true;
+        return;
     }
 
     const auto refusal = m_claim.take(claimPath(file));
     if (!refusal)
-        return true;
+        return;
     if (!refusal->isHeldElsewhere) {
         qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be used:" << refusal->reason
                                      << "- no message is stored";
-        return true;
+        return;
     }
     qCWarning(lcStore).noquote() << "the data folder" << folder
                                  << "belongs to another engine:" << refusal->reason
                                  << "- this one stores and reads no message until it is released";
     database().keepClosed(true);
     m_isRefused = true;
-    return false;
 }
 
 QString DataFolder::claimPath(const QString &database)

@@ -42,8 +42,8 @@ public:
     ~DataFolder();
 
     /// Makes the database's folder and claims it, with one warning when nobody is signed in, when the
-    /// folder can't be made or written, or when another process holds it. False when refused.
-    bool open();
+    /// folder can't be made or written, or when another process holds it.
+    void open();
 
     /// The claim beside \a database, the file of the message database.
     static QString claimPath(const QString &database);

@@ -21,8 +21,8 @@ class DataStore : public SessionStore
 public:
     using Messages = std::vector<ChatMsgPtr>;
 
-    /// Claims the signed-in user's data folder for this store's life; see DataFolder. False when refused.
-    bool open() { return m_folder.open(); }
+    /// Claims the signed-in user's message database for this store's life; see DataFolder.
+    void open() { m_folder.open(); }
     void completeInit();
 
     InClassCache &inClass() { return m_inClass; }
