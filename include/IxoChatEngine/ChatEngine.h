@@ -53,7 +53,8 @@ public:
     explicit ChatEngine(QObject *parent = nullptr);
     ~ChatEngine() override;
 
-    /// The engine; the first call creates it and its thread. Never null.
+    /// The engine; the first call creates it and its thread. Never null. Construct the QCoreApplication
+    /// first: without one the first call stops the process with a message that says so.
     static ChatEngine *instance();
     /// Ends the engine's thread and destroys the engine, and with it the homework, exam and task managers.
     /// Not from the engine's thread, and only when nobody uses the engine any more.
@@ -62,7 +63,11 @@ public:
 public Q_SLOTS:
     // Start and conversation state
 
-    /// Loads the stored sessions and emits initComplete() before it returns.
+    /// Loads the stored sessions and emits initComplete() before it returns, on the caller's thread. It
+    /// claims the signed-in user's message database for this process until release(): when another
+    /// process's engine holds it, one warning says so and this engine loads, stores and reads no message.
+    /// One warning too when nobody is signed in (the messages are kept as user 0's) or when the data folder
+    /// can't be made or written (sends are still acknowledged, but nothing is stored).
     virtual void init() = 0;
     /// Call after each sign-in or reconnect: mention lists are asked from the server again, and commands for
     /// messages that are not stored wait for the next session snapshot.

@@ -42,7 +42,8 @@ public:
     explicit ChatInClassEngine(QObject *parent = nullptr);
     ~ChatInClassEngine() override;
 
-    /// The engine; the first call creates it and its thread. Never null.
+    /// The engine; the first call creates it and its thread. Never null. Construct the QCoreApplication
+    /// first: without one the first call stops the process with a message that says so.
     static ChatInClassEngine *instance();
     /// Ends the engine's thread and destroys the engine. Not from one of its threads, and only when nobody
     /// uses the engine any more.

@@ -30,7 +30,8 @@ public:
     using ClusterID = IxoEngine::ClusterID;
     using Sessions = IxoEngine::Sessions;
 
-    /// The worker; the first call makes it and its thread. Invoke checkSourceDataComplete() next.
+    /// The worker; the first call makes it and its thread. Invoke checkSourceDataComplete() next. Construct
+    /// the QCoreApplication first: without one the first call stops the process with a message that says so.
     static ChatListDataWorker *instance();
     /// Ends the thread, on which the worker is destroyed. Waits five seconds at most; a thread that takes
     /// longer cleans up by itself. Call this before ChatEngine::release().

@@ -18,6 +18,8 @@ class IXO_CHAT_EXPORT ExamManager : public QObject
     Q_OBJECT
 
 public:
+    /// The manager; the first call makes it and its thread. Construct the QCoreApplication first: without one
+    /// the first call stops the process with a message that says so.
     static ExamManager *instance();
     /// Ends the thread and destroys the manager. ChatEngine::release() calls it.
     static void release();

@@ -28,7 +28,9 @@ public:
     /// The IxoSettings key of the database's passphrase. Without one the database is not encrypted.
     static inline const QLatin1String passphraseSetting{"TaskSync/passphrase"};
 
-    /// The first call opens the database: sign the user in and set the passphrase before it.
+    /// The first call makes the manager and its thread and opens the database: sign the user in and set the
+    /// passphrase before it. Construct the QCoreApplication first: without one the first call stops the
+    /// process with a message that says so.
     static TaskSyncManager *instance();
     /// Ends the thread and destroys the manager. Release the exam and homework managers first;
     /// ChatEngine::release() does all three.

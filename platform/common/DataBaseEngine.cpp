@@ -55,6 +55,8 @@ template <typename Step>
 bool DataBaseEngine::access(Step step)
 {
     const std::lock_guard lock(m_mutex);
+    if (m_keptClosed)
+        return false;
     const DatabaseOwner owner;
     try {
         if (!m_tables || m_tables->owner != owner) {
@@ -108,6 +110,13 @@ void DataBaseEngine::close()
 {
     const std::lock_guard lock(m_mutex);
     m_tables.reset();
+}
+
+void DataBaseEngine::keepClosed(bool closed)
+{
+    const std::lock_guard lock(m_mutex);
+    m_tables.reset();
+    m_keptClosed = closed;
 }
 
 QString DataBaseEngine::filePath()

@@ -23,6 +23,8 @@ public:
     void completeInit();
     /// Lets go of the file until the next call. Opening it fails the messages that were still being sent.
     void close();
+    /// Lets go of the file and, while \a closed, opens it for no call: each answers false, and logs nothing.
+    void keepClosed(bool closed);
     static QString filePath();
 
     /// Inserts, or replaces by server id, else by local id. A second copy of a stored message takes over the
@@ -105,6 +107,7 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<Tables> m_tables;
+    bool m_keptClosed = false;
 };
 
 } // namespace IxoEngine

@@ -103,6 +103,8 @@ void ChatEngineImpl::onForwardTick()
 
 void ChatEngineImpl::init()
 {
+    // Refused, the database stays shut: nothing is loaded.
+    m_store.open();
     m_store.reset();
     Q_EMIT initComplete();
     ixo_async::post(this, [this] { m_store.completeInit(); });

@@ -57,7 +57,8 @@ void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
         applyAck(response.GetTag(), response.GetMsgMainID());
         return;
     }
-    qCWarning(lcInClass) << "error code:" << Qt::hex << response.GetRspCode();
+    qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << response.GetRspCode()
+                                   << responseMeaning(response.GetRspCode());
     takeOldest(response.GetTag(), true);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/contacts/SchoolChartManager.h"
 #include "platform/core/CoreEngine.h"
+#include "support/Logging.h"
 
 namespace IxoChatEngine {
 
@@ -12,8 +13,11 @@ ClusterCheck checkCluster(const ClusterID &id)
     using Road = ClusterCheck::Road;
 
     const auto cluster = ContactsEngine::instance()->getClusterInfo(id, false);
-    if (!cluster)
+    if (!cluster) {
+        qCWarning(lcMessaging).noquote()
+            << "the contacts engine knows no cluster" << id.toString() << "- nothing is stored or sent";
         return {};
+    }
 
     const quint64 ownUid = CoreEngine::instance()->getCurrentUid();
     if (cluster->isValid(ownUid))

@@ -2,6 +2,7 @@
 
 #include "platform/common/AssistantEvaluateInfo.h"
 #include "platform/common/UnknownMsgRecord.h"
+#include "store/DataFolder.h"
 #include "store/InClassCache.h"
 #include "store/SessionStore.h"
 
@@ -20,6 +21,8 @@ class DataStore : public SessionStore
 public:
     using Messages = std::vector<ChatMsgPtr>;
 
+    /// Claims the signed-in user's message database for this store's life; see DataFolder.
+    void open() { m_folder.open(); }
     void completeInit();
 
     InClassCache &inClass() { return m_inClass; }
@@ -93,6 +96,7 @@ private:
     SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command);
 
     InClassCache m_inClass;
+    DataFolder m_folder;
 };
 
 } // namespace IxoChatEngine

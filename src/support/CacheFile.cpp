@@ -17,7 +17,7 @@ std::optional<QByteArray> readCacheFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists()) {
-        qCInfo(lcTeaching) << "file not exists";
+        qCInfo(lcTeaching).noquote() << "file not exists" << path;
         return std::nullopt;
     }
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,5 +1,7 @@
 #include "support/Logging.h"
 
+#include "platform/serverproxy/Codes.h"
+
 Q_LOGGING_CATEGORY(lcEngine, "ixo.chat.engine")
 Q_LOGGING_CATEGORY(lcSessions, "ixo.chat.sessions")
 Q_LOGGING_CATEGORY(lcStore, "ixo.chat.store")
@@ -15,6 +17,22 @@ namespace IxoChatEngine {
 bool unreadDiagnosticsEnabled()
 {
     return qEnvironmentVariableIsSet("IXO_IM_UNREAD_DIAGNOSTICS");
+}
+
+QString responseMeaning(quint32 code)
+{
+    switch (code) {
+    case ResponseCode::Success:
+        return QStringLiteral("(success)");
+    case ResponseCode::ClusterMuted:
+        return QStringLiteral("(the cluster is muted)");
+    case ResponseCode::MemberMuted:
+        return QStringLiteral("(the sender is muted in the cluster)");
+    case ResponseCode::AccountBanned:
+        return QStringLiteral("(the account is banned)");
+    default:
+        return QStringLiteral("(a code the client doesn't know)");
+    }
 }
 
 } // namespace IxoChatEngine

@@ -17,4 +17,7 @@ namespace IxoChatEngine {
 /// Whether the environment asks for the "[IM_UNREAD_DIAG]" log lines.
 bool unreadDiagnosticsEnabled();
 
+/// What a refusal code of the server means, in parentheses, for the line that logs the code.
+QString responseMeaning(quint32 code);
+
 } // namespace IxoChatEngine

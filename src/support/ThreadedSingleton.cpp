@@ -2,6 +2,7 @@
 
 #include "async/Post.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -9,6 +10,11 @@ namespace IxoChatEngine {
 
 QThread *startEventLoop(const QString &name)
 {
+    // Qt delivers no event without one, so the thread would never report its loop running.
+    if (!QCoreApplication::instance())
+        qFatal("%s cannot start without a QCoreApplication: construct one before the first instance()",
+               qPrintable(name));
+
     auto *thread = new QThread;
     thread->setObjectName(name);
 

@@ -10,7 +10,8 @@
 
 namespace IxoChatEngine {
 
-/// Returns a new thread whose event loop is already running.
+/// Returns a new thread whose event loop is already running. Without a QCoreApplication it stops the
+/// process with a message that says so.
 QThread *startEventLoop(const QString &name);
 
 /// Lets \a thread work off the queue of \a resident, runs \a stopping there and ends it. False when it

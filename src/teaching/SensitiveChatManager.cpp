@@ -71,8 +71,10 @@ SensitiveChatManager::SensitiveChatManager() : d(std::make_unique<Private>())
 
 SensitiveChatManager::~SensitiveChatManager()
 {
+    // The last save comes at exit, when a host's temporary data folder may be gone: say which file.
     if (const auto error = d->file.sync())
-        qCInfo(lcTeaching).nospace().noquote() << "SensitiveChatManager sync catch exception: " << *error;
+        qCInfo(lcTeaching).nospace().noquote()
+            << "SensitiveChatManager sync catch exception: " << *error << ", file: " << d->file.path();
 }
 
 bool SensitiveChatManager::checkSensitiveWords(const std::vector<ChatMsgPtr> &msgs)

@@ -52,7 +52,7 @@ std::shared_ptr<SQLite::Database> SqliteFactory::create(int)
         return database;
     } catch (const std::exception &error) {
         if (std::exchange(m_lastError, error.what()) != error.what())
-            qCInfo(lcTeaching) << "cannot open the task database:" << m_path << error.what();
+            qCWarning(lcTeaching) << "cannot open the task database:" << m_path << error.what();
         return nullptr;
     }
 }

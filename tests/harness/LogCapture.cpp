@@ -8,8 +8,8 @@ namespace {
 
 std::mutex mutex;
 QStringList lines;
+QStringList warningLines;
 QStringList warningsOfQt;
-int warnings = 0;
 
 void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
@@ -17,9 +17,15 @@ void record(QtMsgType type, const QMessageLogContext &context, const QString &te
     lines << text;
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
-    ++warnings;
+    warningLines << text;
     if (!QByteArray(context.category).startsWith("ixo."))
         warningsOfQt << text;
+}
+
+int countHolding(const QStringList &among, const QString &text)
+{
+    const std::lock_guard lock(mutex);
+    return int(std::ranges::count_if(among, [&](const QString &line) { return line.contains(text); }));
 }
 
 } // namespace
@@ -31,20 +37,24 @@ LogCapture::~LogCapture()
     qInstallMessageHandler(m_previous);
     const std::lock_guard lock(mutex);
     lines.clear();
+    warningLines.clear();
     warningsOfQt.clear();
-    warnings = 0;
 }
 
 int LogCapture::count(const QString &text) const
 {
-    const std::lock_guard lock(mutex);
-    return int(std::ranges::count_if(lines, [&](const QString &line) { return line.contains(text); }));
+    return countHolding(lines, text);
 }
 
 int LogCapture::warningCount() const
 {
     const std::lock_guard lock(mutex);
-    return warnings;
+    return int(warningLines.size());
+}
+
+int LogCapture::warningCount(const QString &text) const
+{
+    return countHolding(warningLines, text);
 }
 
 QStringList LogCapture::qtWarnings() const

@@ -17,6 +17,8 @@ public:
     bool contains(const QString &text) const { return count(text) > 0; }
     /// How many lines were warnings or worse, of any category.
     int warningCount() const;
+    /// How many of those hold \a text.
+    int warningCount(const QString &text) const;
 
     /// The warnings of Qt itself: a timer on the wrong thread, an unregistered type, and the like.
     QStringList qtWarnings() const;

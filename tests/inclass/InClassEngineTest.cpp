@@ -1233,3 +1233,12 @@ TEST_F(InClassEngine, AFailedTranslationReportsTheErrorAndKeepsTheStoredOne)
 }
 
 } // namespace
+
+TEST_F(InClassEngine, ARefusalLogsItsCodeInHexWithWhatItMeans)
+{
+    const LogCapture log;
+    server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
+    sendText("Muted");
+    settle();
+    EXPECT_EQ(log.warningCount("error code: 3060017 (the sender is muted in the cluster)"), 1);
+}

@@ -69,10 +69,13 @@ TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
 
 TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
 {
-    for (const auto &[code, reason] :
-         {std::pair{ResponseCode::ClusterMuted, "禁言"}, std::pair{ResponseCode::MemberMuted, "禁言"},
-          std::pair{ResponseCode::AccountBanned, "封号"}, std::pair{quint32(1), "断网"}}) {
+    for (const auto &[code, reason, logged] :
+         {std::tuple{ResponseCode::ClusterMuted, "禁言", "0x3060016 (the cluster is muted)"},
+          std::tuple{ResponseCode::MemberMuted, "禁言", "0x3060017 (the sender is muted in the cluster)"},
+          std::tuple{ResponseCode::AccountBanned, "封号", "0x3060018 (the account is banned)"},
+          std::tuple{quint32(1), "断网", "0x1 (a code the client doesn't know)"}}) {
         IxoTime::setOffset({});
+        const LogCapture log;
         SignalLog failed(engine, &ChatEngine::msgSendFailure);
         SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
         SignalLog tracked(IxoTrack::instance(), &IxoTrack::tracked);
@@ -89,6 +92,7 @@ TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
         EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Failed) << code;
         ASSERT_EQ(tracked.count(), 1) << code;
         EXPECT_EQ(std::get<1>(tracked.last()).value("fail_reason").toString(), reason) << code;
+        EXPECT_EQ(log.warningCount(QStringLiteral("error code: ") + logged), 1) << code;
     }
 }
 

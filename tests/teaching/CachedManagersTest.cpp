@@ -291,3 +291,16 @@ TEST_F(Survey, OpeningItFetchesTextsAndCoverThatSurviveARestart)
             .size(),
         7);
 }
+
+TEST_F(CachedManagers, TheLinesOfAMissingCacheFileNameIt)
+{
+    const LogCapture log;
+    {
+        OneRun<SensitiveChatManager> manager;
+        EXPECT_EQ(log.count("file not exists " + pathOf(sensitiveFile)), 1);
+        // As a host's temporary data folder is gone by the time the manager saves at exit.
+        ASSERT_TRUE(QDir(pathOf("sw")).removeRecursively());
+    }
+    EXPECT_EQ(log.count("SensitiveChatManager sync catch exception: "), 1);
+    EXPECT_EQ(log.count(", file: " + pathOf(sensitiveFile)), 1);
+}

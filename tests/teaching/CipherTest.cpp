@@ -42,7 +42,7 @@ TEST(Cipher, TheTaskDatabaseStaysEncryptedBesidePlainSqlite)
     TaskSyncManager *intruder = restartWith("secret");
     EXPECT_TRUE(intruder->queryTaskNum({course}).empty());
     std::thread([&] { intruder->updateExamSnapshot({}); }).join();
-    EXPECT_EQ(log.count("cannot open the task database"), 1);
+    EXPECT_EQ(log.warningCount("cannot open the task database"), 1);
     EXPECT_FALSE(log.contains("secret"));
 
     EXPECT_EQ(restartWith(passphrase)->queryTaskNum({course}).size(), 1U);
