@@ -56,6 +56,8 @@ const std::set<std::string> knownFaults = {
     // The answer to a recall, hide, show or pin carries its target's local id and ends the target's send.
     "success-from-an-operation-answer",
     "failure-from-an-operation-answer",
+    // An answer completes a recall, hide or show that it doesn't answer: a send's, another operation's.
+    "operation-done-without-its-answer",
     // A second answer under the same local id finds the sent message in the store and acknowledges it again.
     "second-success-from-one-answer",
     // resendMsg() sends a message again that is stored as sent.
@@ -137,7 +139,7 @@ public:
         Request kind = Request::None;
         if (end == End::Success) {
             const auto found = m_answers.find({key.first, answerId});
-            kind = found == m_answers.end() ? Request::None : found->second;
+            kind = found == m_answers.end() ? Request::None : found->second.kind;
             line += QStringLiteral(", with the id of the %1 answer %2")
                         .arg(QLatin1String(requestName(kind)))
                         .arg(answerId);
@@ -168,10 +170,34 @@ public:
     void answered(Key key, Request kind, quint64 answerId, bool isSuccess)
     {
         const std::lock_guard lock(m_mutex);
-        m_answers[{key.first, answerId}] = kind;
+        m_answers[{key.first, answerId}] = {kind, key.second};
         Send &send = m_sends[key];
         if (kind == Request::Send)
             ++(isSuccess ? send.acks : send.sendRefusals);
+        else if (kind != Request::Pin && isSuccess)
+            ++send.operationAnswers;
+    }
+    /// The host is about to recall, hide or show the in-class message: its request's tag is \a mainId.
+    void aimInClass(quint64 localId, quint64 mainId)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_inClassTargets[mainId].push_back(localId);
+    }
+    /// The local id of the message that a recall, hide or show with \a tag is about.
+    quint64 inClassTarget(quint64 tag)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::deque<quint64> &targets = m_inClassTargets[tag];
+        if (targets.empty())
+            return tag;
+        const quint64 localId = targets.front();
+        targets.pop_front();
+        return localId;
+    }
+    /// The engine reports that the user's recall, hide or show of the message was carried out.
+    void operationDone(Key key, const QString &signal)
+    {
+        note(key, QStringLiteral("engine: %1").arg(signal), [](Send &s) { ++s.operationsDone; });
     }
     /// Something else happened to the message: an operation, or an answer to one.
     void happened(Key key, const QString &what)
@@ -218,19 +244,20 @@ public:
         send.history.push_back("sendTextMsgInClass accepted (seen at the server)");
     }
 
-    /// The faults that the oracle finds, by check: each names the engine, the local id and its history.
-    std::map<std::string, std::vector<std::string>> faults() const
+    /// The faults that the oracle finds, by check and engine: each names the local id and its history.
+    std::map<std::string, std::map<Engine, std::vector<std::string>>> faults() const
     {
         const std::lock_guard lock(m_mutex);
-        std::map<std::string, std::vector<std::string>> found;
+        std::map<std::string, std::map<Engine, std::vector<std::string>>> found;
         for (const auto &[key, send] : m_sends) {
             for (const char *check : checksFailedBy(key.first, send)) {
-                QString text = QStringLiteral("%1 local id %2:")
-                                   .arg(key.first == Engine::Chat ? "ChatEngine" : "ChatInClassEngine")
-                                   .arg(key.second);
+                QString text =
+                    QStringLiteral("%1 local id %2:")
+                        .arg(QLatin1String(key.first == Engine::Chat ? "ChatEngine" : "ChatInClassEngine"))
+                        .arg(key.second);
                 for (const QString &line : send.history)
                     text += QStringLiteral("\n      ") + line;
-                found[check].push_back(text.toStdString());
+                found[check][key.first].push_back(text.toStdString());
             }
         }
         return found;
@@ -255,6 +282,12 @@ public:
     }
 
 private:
+    struct Answer
+    {
+        Request kind = Request::None;
+        quint64 localId = 0;
+    };
+
     struct Ending
     {
         End end;
@@ -271,6 +304,8 @@ private:
         int acks = 0;
         int sendRefusals = 0;
         int resentWhileSent = 0;
+        int operationAnswers = 0;
+        int operationsDone = 0;
         bool firstSeen = false;
         std::vector<Ending> ends;
         QStringList history;
@@ -329,6 +364,8 @@ private:
             failed.push_back("success-without-acknowledgement");
         if (send.resentWhileSent > 0)
             failed.push_back("resend-of-a-sent-message");
+        if (send.operationsDone > send.operationAnswers)
+            failed.push_back("operation-done-without-its-answer");
         if (send.requests > send.accepted)
             failed.push_back("sent-more-than-accepted");
         if (unexplained > send.accepted)
@@ -340,7 +377,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<Key, Send> m_sends;
-    std::map<Key, Request> m_answers;
+    /// Each answer by the id that it gives, with the local id of the message it is about.
+    std::map<Key, Answer> m_answers;
+    std::map<quint64, std::deque<quint64>> m_inClassTargets;
 };
 
 /// The chat server's answers to the user's requests, chosen at random for each request.
@@ -471,7 +510,9 @@ private:
     {
         switchboard.handle<Request>([this, kind](const Request &request) {
             const Fate fate = pick();
-            const Model::Key key{Engine::InClass, request.tag};
+            const Model::Key key{Engine::InClass, kind == Model::Request::Send
+                                                      ? request.tag
+                                                      : m_model.inClassTarget(request.tag)};
             m_model.requested(key, kind, describe(fate));
             carryOut(fate, [this, request, key, kind](quint32 code, int copies) {
                 AckChatInClassResponse ack;
@@ -601,6 +642,23 @@ protected:
                          [this](const ChatMsgPtr &msg) { endChat(msg, End::Failure, "msgSendFailure"); });
         QObject::connect(chat, &ChatEngine::msgSendTimeout,
                          [this](const ChatMsgPtr &msg) { endChat(msg, End::Timeout, "msgSendTimeout"); });
+
+        const auto chatOperation = [this](const char *signal) {
+            return [this, signal](const ChatMsgPtr &msg) {
+                model.operationDone({Engine::Chat, msg->localID()}, QLatin1String(signal));
+            };
+        };
+        QObject::connect(chat, &ChatEngine::undoChatMsg, chatOperation("undoChatMsg"));
+        QObject::connect(chat, &ChatEngine::shieldingChatMsg, chatOperation("shieldingChatMsg"));
+        QObject::connect(chat, &ChatEngine::recoverChatMsg, chatOperation("recoverChatMsg"));
+        const auto inClassOperation = [this](const char *signal) {
+            return [this, signal](const ChatInClassMessagePtr &msg) {
+                model.operationDone({Engine::InClass, msg->id()}, QLatin1String(signal));
+            };
+        };
+        QObject::connect(inClass, &ChatInClassEngine::recallChatMsg, inClassOperation("recallChatMsg"));
+        QObject::connect(inClass, &ChatInClassEngine::deleteChatMsg, inClassOperation("deleteChatMsg"));
+        QObject::connect(inClass, &ChatInClassEngine::recoverChatMsg, inClassOperation("recoverChatMsg"));
 
         QObject::connect(inClass, &ChatInClassEngine::msgSendSuccess,
                          [this](const ChatInClassMessagePtr &msg, qulonglong localId, uint mainId) {
@@ -868,15 +926,18 @@ protected:
              }},
             {3,
              [&] {
-                 onInClassMessage(
-                     QStringLiteral("recallChatInClassMsg"),
-                     [&](const ChatInClassMessagePtr &msg) { inClass->recallChatInClassMsg(lesson, msg); });
+                 onInClassMessage(QStringLiteral("recallChatInClassMsg"),
+                                  [&](const ChatInClassMessagePtr &msg) {
+                                      model.aimInClass(msg->id(), msg->mainId());
+                                      inClass->recallChatInClassMsg(lesson, msg);
+                                  });
              }},
             {3,
              [&] {
                  const uchar hidingFlags = chance(random, 2) ? 1 : 0;
                  onInClassMessage(QStringLiteral("hideShowChatInClassMsg(%1)").arg(hidingFlags),
                                   [&](const ChatInClassMessagePtr &msg) {
+                                      model.aimInClass(msg->id(), msg->mainId());
                                       inClass->hideShowChatInClassMsg(lesson, msg, hidingFlags);
                                   });
              }},
@@ -963,12 +1024,16 @@ TEST_F(Soak, EveryAcceptedSendEndsExactlyOnce)
     EXPECT_EQ(model.inClassSendTags(), inClassSends.load()) << run << ": in-class sends that left once each";
     const auto faults = model.faults();
     bool isFailed = !settled;
-    for (const auto &[check, found] : faults) {
+    for (const auto &[check, byEngine] : faults) {
+        std::string report = run + ": check " + check + " fails for";
         std::string examples;
-        for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), shownExamples); ++i)
-            examples += "\n  " + found[i];
-        const std::string report =
-            run + ": check " + check + " fails for " + std::to_string(found.size()) + " local ids" + examples;
+        for (const auto &[engine, found] : byEngine) {
+            report += std::string(engine == Engine::Chat ? " chat" : " in-class")
+                      + " local ids: " + std::to_string(found.size());
+            for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), shownExamples); ++i)
+                examples += "\n  " + found[i];
+        }
+        report += examples;
         if (knownFaults.count(check) != 0) {
             std::cout << "known fault, " << report << std::endl;
         } else {
