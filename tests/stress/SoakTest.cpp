@@ -1,7 +1,10 @@
 // A randomized soak: host threads call the public slots of both engines while the server answers at random,
 // and a small model of what was accepted, sent and answered judges how every send ended.
 //
-//     IXO_SOAK_SECONDS=300 IXO_SOAK_SEED=42 build/sanitize/tests/stress/test_stress --gtest_filter='Soak.*'
+//     IXO_SOAK_SECONDS=300 IXO_SOAK_SEED=42 build/sanitize/bin/test_stress --gtest_filter='Soak.*'
+//
+// The seed fixes what each host thread and the server choose; how the threads interleave differs from run to
+// run, so a seed finds the same kinds of fault again, under other local ids.
 #include "IxoChatEngine/ChatEngine.h"
 #include "IxoChatEngine/ChatInClassEngine.h"
 #include "harness/Printers.h"
