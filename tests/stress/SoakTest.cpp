@@ -804,6 +804,13 @@ protected:
                            me + slot + QStringLiteral(", main id %1").arg(msg->mainId()));
             act(msg);
         };
+        // Only a message with a main id can be told from the others by the answer to its recall or hide.
+        const auto aimInClass = [&](const ChatInClassMessagePtr &msg) {
+            if (msg->mainId() == 0)
+                return false;
+            model.aimInClass(msg->id(), msg->mainId());
+            return true;
+        };
         const auto sendTo = [&](const ClusterID &id, const QString &slot,
                                 const std::function<SendResult()> &call) {
             calls << slot;
@@ -940,8 +947,8 @@ protected:
                  const uchar hidingFlags = chance(random, 2) ? 1 : 0;
                  onInClassMessage(QStringLiteral("hideShowChatInClassMsg(%1)").arg(hidingFlags),
                                   [&](const ChatInClassMessagePtr &msg) {
-                                      model.aimInClass(msg->id(), msg->mainId());
-                                      inClass->hideShowChatInClassMsg(lesson, msg, hidingFlags);
+                                      if (aimInClass(msg))
+                                          inClass->hideShowChatInClassMsg(lesson, msg, hidingFlags);
                                   });
              }},
             {1,
