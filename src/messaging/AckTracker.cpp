@@ -99,7 +99,7 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     qCWarning(lcMessaging).noquote() << "error code:" << QStringLiteral("0x%1").arg(code, 0, 16)
                                      << responseMeaning(code);
 
-    if (m_operations.abandon(ack.GetChatSequence()))
+    if (m_operations.abandon(ack))
         return;
     // Any other refusal of a send ends as a time-out.
     if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
@@ -122,8 +122,8 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
 }
 
 /// The send that waits, or else one whose time-out came before its answer. Never a message whose end is
-/// stored already: an answer under its local id is the late one to an operation on it, perhaps of an earlier
-/// run.
+/// stored already: delivered, or, for a refusal, failed; an answer under its local id is then a second one,
+/// or the late one to an operation on it, perhaps of an earlier run.
 SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
 {
     SendWaitList::Taken send = m_sendWaitList.take(ack.GetChatSequence());
@@ -131,8 +131,12 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
         return send;
     ChatMsgPtr stored;
     m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), stored);
-    if (stored && stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0) {
-        qCInfo(lcMessaging) << "answer for a delivered message changes nothing, localID:"
+    if (!stored)
+        return {};
+    const bool isDelivered = stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0;
+    const bool isRefusal = ack.GetChatRspCode() != ResponseCode::Success;
+    if (isDelivered || (isRefusal && stored->sentStatus() == SentStatus::Failed)) {
+        qCInfo(lcMessaging) << "answer for a message whose send has ended changes nothing, localID:"
                             << ack.GetChatSequence();
         return {};
     }

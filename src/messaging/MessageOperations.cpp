@@ -27,19 +27,27 @@ void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
 {
     qCInfo(lcMessaging) << "ChatEngine start cancelChatMsg, msgId:" << msg->msgID()
                         << ",localId:" << msg->localID() << ",content:" << msg->content();
-    if (addIfDelivered(Kind::Recall, msg))
-        requestCancelChatMsg(msg->clusterID(), msg->msgID(), msg->localID(), timeLimit);
+    const ClaimSet::Claim hold = holdIfDelivered(Kind::Recall, *msg);
+    if (!hold)
+        return;
+    const CancelChatInGroup request =
+        cancelRequest(msg->clusterID(), msg->msgID(), msg->localID(), timeLimit);
+    add(Kind::Recall, msg, request.GetSequence());
+    request.send();
 }
 
 void MessageOperations::showHideChatMsg(const ChatMsgPtr &msg, bool isVisible)
 {
-    const ClusterID id = msg->clusterID();
-    if (!addIfDelivered(isVisible ? Kind::Show : Kind::Hide, msg))
+    const Kind kind = isVisible ? Kind::Show : Kind::Hide;
+    const ClaimSet::Claim hold = holdIfDelivered(kind, *msg);
+    if (!hold)
         return;
-    ChatHideShow(id.id(), quint16(id.type()), msg->msgID(),
-                 isVisible ? HideShowOperation::Show : HideShowOperation::Hide, {}, msg->localID(), 0,
-                 nullptr)
-        .send();
+    const ClusterID id = msg->clusterID();
+    const ChatHideShow request(id.id(), quint16(id.type()), msg->msgID(),
+                               isVisible ? HideShowOperation::Show : HideShowOperation::Hide, {},
+                               msg->localID(), 0, nullptr);
+    add(kind, msg, request.GetSequence());
+    request.send();
 }
 
 void MessageOperations::setMessageToTop(const ChatMsgPtr &msg, bool isTop)
@@ -73,7 +81,7 @@ bool MessageOperations::isWaiting(quint64 localId) const
 
 bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
 {
-    const std::optional<Operation> operation = takeAnswered(ack.GetChatSequence());
+    const std::optional<Operation> operation = takeAnswered(ack);
     if (!operation)
         return false;
 
@@ -95,9 +103,9 @@ bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
     return true;
 }
 
-bool MessageOperations::abandon(quint64 localId)
+bool MessageOperations::abandon(const GroupChatRecvAckResponse &ack)
 {
-    return takeAnswered(localId).has_value();
+    return takeAnswered(ack).has_value();
 }
 
 bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
@@ -154,26 +162,33 @@ const char *MessageOperations::nameOf(Kind kind)
 
 /// A message without a server id has none for the request to name, and while it is on its way the answer
 /// would end its send.
-bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg)
+///
+/// The hold is kept until the operation counts as waiting, so that no resend of the message starts in
+/// between.
+ClaimSet::Claim MessageOperations::holdIfDelivered(Kind kind, const ChatMsg &msg) const
 {
-    // Held until the operation counts as waiting, so that no resend of the message starts in between.
-    const ClaimSet::Claim hold = msg->msgID() == 0 ? ClaimSet::Claim() : m_hold(msg->localID());
-    if (!hold) {
+    ClaimSet::Claim hold = msg.msgID() == 0 ? ClaimSet::Claim() : m_hold(msg.localID());
+    if (!hold)
         qCWarning(lcMessaging) << nameOf(kind)
-                               << "refused, the message is not delivered yet, localID:" << msg->localID();
-        return false;
-    }
-    add(kind, msg);
-    return true;
+                               << "refused, the message is not delivered yet, localID:" << msg.localID();
+    return hold;
 }
 
-void MessageOperations::add(Kind kind, const ChatMsgPtr &msg)
+bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg)
+{
+    const ClaimSet::Claim hold = holdIfDelivered(kind, *msg);
+    if (hold)
+        add(kind, msg);
+    return bool(hold);
+}
+
+void MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence)
 {
     const quint64 localId = msg->localID();
     const std::lock_guard lock(m_mutex);
     for (GivenUp &earlier : m_givenUp)
         earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
-    m_waiting.push_back({kind, msg, IxoTime::getMSecsSinceEpoch()});
+    m_waiting.push_back({kind, msg, requestSequence, IxoTime::getMSecsSinceEpoch()});
 
     // One leaves at most, and only those after it are younger.
     if (m_waiting.size() > m_bound.most()) {
@@ -181,8 +196,8 @@ void MessageOperations::add(Kind kind, const ChatMsgPtr &msg)
         const bool isSuperseded =
             std::any_of(m_waiting.begin() + 1, m_waiting.end(),
                         [&](const Operation &later) { return later.msg->localID() == leaving.localID(); });
-        m_givenUp.push_back(
-            {m_waiting.front().kind, leaving.clusterID(), leaving.localID(), leaving.msgID(), isSuperseded});
+        m_givenUp.push_back({m_waiting.front().kind, leaving.clusterID(), leaving.localID(), leaving.msgID(),
+                             m_waiting.front().requestSequence, isSuperseded});
     }
     m_bound.trim(m_waiting);
     m_givenUpBound.trim(m_givenUp);
@@ -200,19 +215,57 @@ MessageOperations::takeFirst(const std::function<bool(const Operation &)> &match
     return taken;
 }
 
-/// All operations on a message share its local id, and the server answers them in order. One whose answer was
-/// lost, or comes as a response of its own, must not take the answer to a later one.
-std::optional<MessageOperations::Operation> MessageOperations::takeAnswered(quint64 localId)
+namespace {
+
+/// Whether \a ack answers the request with \a requestSequence on the message with \a localId. An answer
+/// carries the sequence of its request; a request that the engine did not send itself (a pin, which the
+/// contacts engine sends), or an answer without its request's sequence, is known only by the message.
+bool isAnswer(const GroupChatRecvAckResponse &ack, quint32 requestSequence, quint64 localId)
+{
+    if (requestSequence != 0 && ack.GetSequence() != 0)
+        return requestSequence == ack.GetSequence();
+    return localId == ack.GetChatSequence();
+}
+
+/// The first entry that \a ack answers by its own request's sequence, else the first that it answers by its
+/// message alone.
+template <typename Entries, typename Matches>
+typename Entries::iterator findAnswered(Entries &entries, const GroupChatRecvAckResponse &ack,
+                                        Matches matches)
+{
+    const auto bySequence = std::find_if(entries.begin(), entries.end(), [&](const auto &entry) {
+        return ack.GetSequence() != 0 && entry.requestSequence == ack.GetSequence() && matches(entry);
+    });
+    if (bySequence != entries.end())
+        return bySequence;
+    return std::find_if(entries.begin(), entries.end(), matches);
+}
+
+} // namespace
+
+/// All operations on a message share its local id; those that the engine sent are told apart by their
+/// request's sequence. The others are answered in order, but one whose answer was lost, or comes as a
+/// response of its own, must not take the answer to a later one.
+std::optional<MessageOperations::Operation>
+MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack)
 {
     const qint64 overdue = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
-    const auto isForMessage = [&](const Operation &operation) { return operation.msg->localID() == localId; };
+    const auto isForAck = [&](const Operation &operation) {
+        return isAnswer(ack, operation.requestSequence, operation.msg->localID());
+    };
     const auto isAwaited = [&](const Operation &operation) {
-        return isForMessage(operation) && operation.kind != Kind::PinNotice
-               && operation.requestedAt > overdue;
+        return isForAck(operation) && operation.kind != Kind::PinNotice && operation.requestedAt > overdue;
     };
 
-    std::optional<Operation> awaited = takeFirst(isAwaited);
-    return awaited ? awaited : takeFirst(isForMessage);
+    const std::lock_guard lock(m_mutex);
+    auto match = findAnswered(m_waiting, ack, isAwaited);
+    if (match == m_waiting.end())
+        match = findAnswered(m_waiting, ack, isForAck);
+    if (match == m_waiting.end())
+        return std::nullopt;
+    Operation taken = std::move(*match);
+    m_waiting.erase(match);
+    return taken;
 }
 
 /// The server answers in order, so the oldest one of the message is answered first.
@@ -220,8 +273,8 @@ std::optional<MessageOperations::GivenUp> MessageOperations::takeGivenUp(const G
 {
     const ClusterID id = clusterOf(ack);
     const std::lock_guard lock(m_mutex);
-    const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), [&](const GivenUp &givenUp) {
-        return givenUp.localId == ack.GetChatSequence() && givenUp.cluster == id;
+    const auto match = findAnswered(m_givenUp, ack, [&](const GivenUp &givenUp) {
+        return isAnswer(ack, givenUp.requestSequence, givenUp.localId) && givenUp.cluster == id;
     });
     if (match == m_givenUp.end())
         return std::nullopt;
@@ -284,11 +337,16 @@ void MessageOperations::processMessageToTopAck(const ChatMsgPtr &msg, bool isTop
         Q_EMIT m_engine.updateMessageToTopAck(tip, pinned.front());
 }
 
-void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit)
+CancelChatInGroup cancelRequest(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit)
 {
     qCInfo(lcMessaging) << "requestCancelChatMsg, groudId:" << id.id() << ", msgID:" << msgId
                         << ",sequence:" << sequence << ",timeLimit:" << timeLimit;
-    CancelChatInGroup(id.id(), quint16(id.type()), msgId, sequence, 0, nullptr, timeLimit).send();
+    return {id.id(), quint16(id.type()), msgId, sequence, 0, nullptr, timeLimit};
+}
+
+void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit)
+{
+    cancelRequest(id, msgId, sequence, timeLimit).send();
 }
 
 void requestModifyChatMsg(const ChatMsg &msg)

@@ -52,8 +52,8 @@ public:
     bool isWaiting(quint64 localId) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
     bool complete(const GroupChatRecvAckResponse &ack);
-    /// Forgets the operation that the server refused. False when there is none for \a localId.
-    bool abandon(quint64 localId);
+    /// Forgets the operation that the server refused. False when \a ack answers none that waits.
+    bool abandon(const GroupChatRecvAckResponse &ack);
     /// Hears the late answer to an operation that had left the bound: logs it, and carries out a recall, or a
     /// hide that nothing was asked of its message after, that the server did. False when it answers none.
     bool hearLate(const GroupChatRecvAckResponse &ack);
@@ -73,6 +73,8 @@ private:
     {
         Kind kind;
         ChatMsgPtr msg;
+        /// The sequence of the request that the engine sent; 0 for a pin, which the contacts engine sends.
+        quint32 requestSequence;
         qint64 requestedAt;
     };
 
@@ -83,16 +85,18 @@ private:
         ClusterID cluster;
         quint64 localId;
         quint64 msgId;
+        quint32 requestSequence;
         /// Another operation on the message was asked for after it.
         bool isSuperseded = false;
     };
 
     static const char *nameOf(Kind kind);
 
+    ClaimSet::Claim holdIfDelivered(Kind kind, const ChatMsg &msg) const;
     bool addIfDelivered(Kind kind, const ChatMsgPtr &msg);
-    void add(Kind kind, const ChatMsgPtr &msg);
+    void add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence = 0);
     std::optional<Operation> takeFirst(const std::function<bool(const Operation &)> &matches);
-    std::optional<Operation> takeAnswered(quint64 localId);
+    std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack);
     std::optional<GivenUp> takeGivenUp(const GroupChatRecvAckResponse &ack);
     void requestNoticePin(const ChatMsg &msg);
 
@@ -113,6 +117,7 @@ private:
 };
 
 /// The bare requests, for which nothing waits.
+CancelChatInGroup cancelRequest(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit);
 void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit);
 void requestModifyChatMsg(const ChatMsg &msg);
 

@@ -175,8 +175,8 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
         {"refused hide", {hide}, muted, false, false, false, unchanged},
         {"hide and then show", {hide, show}, ResponseCode::Success, false, false, false, unchanged},
         {"pin", {pin}, ResponseCode::Success, false, false, false, unchanged},
-        {"recall of the last run", {recall}, ResponseCode::Success, true, false, false, "delivered"},
-        {"refused hide of the last run", {hide}, muted, true, false, false, "delivered"},
+        {"recall of the last run", {recall}, ResponseCode::Success, true, false, false, "send has ended"},
+        {"refused hide of the last run", {hide}, muted, true, false, false, "send has ended"},
     };
 
     const ClusterID other = Sandbox::Sandbox::addGroup(501);
@@ -225,6 +225,45 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
         EXPECT_EQ(now->sentStatus(), SentStatus::Sent);
         EXPECT_EQ(now->isUndone(), c.isUndone);
         EXPECT_EQ(now->isDeleted(), c.isHidden);
+    }
+}
+
+/// Operations on one message share its local id; an answer ends the one whose request it answers, also while
+/// an earlier one still waits.
+TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
+{
+    const Operation *const recall = &operations[0];
+    const Operation *const hide = &operations[1];
+    const Operation *const show = &operations[2];
+    const Operation *const pin = &operations[3];
+    const std::pair<const Operation *, const Operation *> cases[] = {
+        {show, hide}, {hide, show}, {recall, pin}, {pin, recall}, {hide, recall}, {recall, hide},
+    };
+
+    for (const auto &[unanswered, answered] : cases) {
+        SCOPED_TRACE(std::string(unanswered->name) + " unanswered, then " + answered->name);
+        server().restore();
+        ChatMsgPtr msg = sendText(group);
+        std::map<std::string, int> done;
+        const auto count = [&done](const char *name) { return [&done, name] { ++done[name]; }; };
+        const QMetaObject::Connection connections[] = {
+            QObject::connect(engine, &ChatEngine::undoChatMsg, count("recall")),
+            QObject::connect(engine, &ChatEngine::shieldingChatMsg, count("hide")),
+            QObject::connect(engine, &ChatEngine::recoverChatMsg, count("show")),
+            QObject::connect(engine, &ChatEngine::messageToTopChatMsg, count("pin")),
+        };
+
+        server().staySilent();
+        unanswered->ask(*engine, msg);
+        settle();
+        server().restore();
+        answered->ask(*engine, msg);
+        settle();
+
+        EXPECT_EQ(done[answered->name], 1);
+        EXPECT_EQ(done[unanswered->name], 0);
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
     }
 }
 

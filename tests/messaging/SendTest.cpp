@@ -115,6 +115,29 @@ TEST_F(Send, TimeOutCountsFromTheRequestAndALateAnswerRevives)
     EXPECT_EQ(stored(group, old->localID())->sentStatus(), SentStatus::Sent);
 }
 
+TEST_F(Send, ARefusalAfterTheTimeOutEndsNothingAgain)
+{
+    SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+    SignalLog failed(engine, &ChatEngine::msgSendFailure);
+    server().staySilent<ChatInGroup>();
+    const ChatMsgPtr msg = sendText(group);
+    sweepAt(1min);
+    ASSERT_EQ(timedOut.count(), 1);
+
+    GroupChatRecvAckResponse late;
+    late.clusterId = group.id();
+    late.clusterType = quint16(group.type());
+    late.chatSequence = msg->localID();
+    late.chatRspCode = ResponseCode::MemberMuted;
+    server().deliver(late);
+    settle();
+
+    EXPECT_EQ(failed.count(), 0);
+    const ChatMsgPtr now = stored(group, msg->localID());
+    EXPECT_EQ(now->sentStatus(), SentStatus::Failed);
+    EXPECT_FALSE(now->decodeFromExtra(ExtraKey::ErrorCode, QVariant()).isValid());
+}
+
 TEST_F(Send, AReceiverMayResendFromInsideTheTimeOutSignal)
 {
     server().staySilent<ChatInGroup>();
