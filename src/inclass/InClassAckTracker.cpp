@@ -9,8 +9,40 @@
 #include "support/Logging.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace IxoChatEngine {
+
+namespace {
+
+/// A local id is a 32-bit value widened with its sign, so its high half is all zeros or all ones; the tags of
+/// recalls and hidings have the high half 1.
+constexpr quint64 commandTagMark = 1;
+constexpr int tagHalfBits = 32;
+
+quint64 nextCommandTag()
+{
+    // Kept for the process like the local ids, so that a late answer to an engine released since is not
+    // taken for a new engine's command.
+    static std::atomic<quint32> commandCounter = 0;
+    return (commandTagMark << tagHalfBits) | ++commandCounter;
+}
+
+bool isCommandTag(quint64 tag)
+{
+    return tag >> tagHalfBits == commandTagMark;
+}
+
+/// The send of \a localId that is waiting, or whose end is being recorded.
+template <typename Sends>
+auto findSend(Sends &sends, quint64 localId, bool isEnding)
+{
+    return std::ranges::find_if(
+        sends, [&](const auto &send) { return send.localId == localId && send.isEnding == isEnding; });
+}
+
+} // namespace
 
 InClassAckTracker::InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store)
     : m_engine(engine),
@@ -20,13 +52,11 @@ InClassAckTracker::InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessa
 
 void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs)
 {
-    const Entry send{Operation::Send, msg->id(), msg, startMSecs};
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        const auto waiting = std::ranges::find_if(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == send.tag && !entry.isEnding;
-        });
-        if (waiting == entries.end())
-            entries.push_back(send);
+    const PendingSend send{msg->id(), msg, startMSecs};
+    m_sends.with([&](std::vector<PendingSend> &sends) {
+        const auto waiting = findSend(sends, send.localId, false);
+        if (waiting == sends.end())
+            sends.push_back(send);
         else
             *waiting = send;
     });
@@ -34,43 +64,42 @@ void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint
 
 bool InClassAckTracker::isWaiting(quint64 localId) const
 {
-    return m_waitList.with([&](const std::vector<Entry> &entries) {
-        return std::ranges::any_of(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == localId;
-        });
+    return m_sends.with([&](const std::vector<PendingSend> &sends) {
+        return std::ranges::find(sends, localId, &PendingSend::localId) != sends.end();
     });
 }
 
-void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
+quint64 InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
 {
-    const Entry command{operation, target->mainId(), target};
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        entries.push_back(command);
-        // Sends leave through their time-out.
-        m_commandBound.trim(entries, [](const Entry &entry) { return entry.operation != Operation::Send; });
+    const PendingCommand command{nextCommandTag(), operation, target};
+    m_commands.with([&](std::vector<PendingCommand> &commands) {
+        commands.push_back(command);
+        m_commandBound.trim(commands);
     });
+    return command.tag;
 }
 
 void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
 {
-    if (response.GetRspCode() == ResponseCode::Success) {
-        applyAck(response.GetTag(), response.GetMsgMainID());
-        return;
-    }
-    qCWarning(lcInClass) << "error code:" << Qt::hex << response.GetRspCode();
-    takeOldest(response.GetTag(), true);
+    const bool isSuccess = response.GetRspCode() == ResponseCode::Success;
+    if (!isSuccess)
+        qCWarning(lcInClass) << "error code:" << Qt::hex << response.GetRspCode();
+    if (isCommandTag(response.GetTag()))
+        answerCommand(response.GetTag(), isSuccess);
+    else if (isSuccess)
+        acknowledgeSend(response.GetTag(), response.GetMsgMainID());
+    // A refused send stays: the view learns of it through the time-out.
 }
 
 void InClassAckTracker::onWaitThreadWorker()
 {
     const qint64 latestOverdueStart = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
     InClassMessages overdue;
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        for (Entry &entry : entries) {
-            if (entry.operation == Operation::Send && !entry.isEnding
-                && entry.startMSecs <= latestOverdueStart) {
-                entry.isEnding = true;
-                overdue.append(entry.msg);
+    m_sends.with([&](std::vector<PendingSend> &sends) {
+        for (PendingSend &send : sends) {
+            if (!send.isEnding && send.startMSecs <= latestOverdueStart) {
+                send.isEnding = true;
+                overdue.append(send.msg);
             }
         }
     });
@@ -82,44 +111,44 @@ void InClassAckTracker::onWaitThreadWorker()
     }
 }
 
-std::optional<InClassAckTracker::Entry> InClassAckTracker::takeOldest(quint64 tag, bool isRefusal)
+void InClassAckTracker::acknowledgeSend(quint64 localId, quint32 mainId)
 {
-    return m_waitList.with([&](std::vector<Entry> &entries) -> std::optional<Entry> {
-        const auto oldest = std::ranges::find_if(
-            entries, [&](const Entry &entry) { return entry.tag == tag && !entry.isEnding; });
-        // A refused send stays: the view learns of it through the time-out.
-        if (oldest == entries.end() || (isRefusal && oldest->operation == Operation::Send))
-            return std::nullopt;
-        if (oldest->operation == Operation::Send) {
-            oldest->isEnding = true;
-            return *oldest;
-        }
-        Entry entry = std::move(*oldest);
-        entries.erase(oldest);
-        return entry;
+    const ChatInClassMessagePtr msg = m_sends.with([&](std::vector<PendingSend> &sends) {
+        const auto waiting = findSend(sends, localId, false);
+        if (waiting == sends.end())
+            return ChatInClassMessagePtr();
+        waiting->isEnding = true;
+        return waiting->msg;
     });
+    if (msg)
+        completeSend(msg, mainId);
+    else
+        qCInfo(lcInClass) << "late acknowledgement of a send that has ended, local id:" << localId;
+}
+
+void InClassAckTracker::answerCommand(quint64 tag, bool isCarriedOut)
+{
+    const auto command = m_commands.with([&](std::vector<PendingCommand> &commands) {
+        const auto waiting = std::ranges::find(commands, tag, &PendingCommand::tag);
+        if (waiting == commands.end())
+            return std::optional<PendingCommand>();
+        std::optional<PendingCommand> taken = std::move(*waiting);
+        commands.erase(waiting);
+        return taken;
+    });
+    if (!command)
+        qCInfo(lcInClass) << "late answer to a recall or hiding that was given up, tag:" << Qt::hex << tag;
+    else if (isCarriedOut)
+        completeCommand(command->operation, command->target);
 }
 
 void InClassAckTracker::endSend(quint64 localId)
 {
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        const auto ending = std::ranges::find_if(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == localId && entry.isEnding;
-        });
-        if (ending != entries.end())
-            entries.erase(ending);
+    m_sends.with([&](std::vector<PendingSend> &sends) {
+        const auto ending = findSend(sends, localId, true);
+        if (ending != sends.end())
+            sends.erase(ending);
     });
-}
-
-void InClassAckTracker::applyAck(quint64 tag, quint32 mainId)
-{
-    const std::optional<Entry> entry = takeOldest(tag, false);
-    if (!entry)
-        return;
-    if (entry->operation == Operation::Send)
-        completeSend(entry->msg, mainId);
-    else
-        completeCommand(entry->operation, entry->msg);
 }
 
 void InClassAckTracker::completeSend(const ChatInClassMessagePtr &msg, quint32 mainId)

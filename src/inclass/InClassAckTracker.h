@@ -5,7 +5,6 @@
 #include "support/ListBound.h"
 #include "support/Logging.h"
 
-#include <optional>
 #include <vector>
 
 struct AckChatInClassResponse;
@@ -16,13 +15,13 @@ class ChatInClassMessageStore;
 
 /// The sends, recalls and hidings that await the server's acknowledgement.
 ///
-/// A send is tagged with its local id and the others with their target's main id, so tags can clash. The
-/// server answers in order: an acknowledgement belongs to the oldest request with its tag.
+/// An acknowledgement names its request only by the tag that the request carried. A send is tagged with its
+/// local id; a recall or hiding takes a tag of its own, from a range that no local id reaches, so that an
+/// answer ends only the request that it answers and a late one is known for what it is: it changes nothing.
 class InClassAckTracker
 {
 public:
     enum class Operation {
-        Send,
         Recall,
         Hide,
         Recover
@@ -38,35 +37,41 @@ public:
     void addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs);
     /// Whether a send of the message with this local id awaits its acknowledgement.
     bool isWaiting(quint64 localId) const;
-    /// A recall, hiding or recovery of \a target; these have no time-out.
-    void addCommand(Operation operation, const ChatInClassMessagePtr &target);
+    /// A recall, hiding or recovery of \a target, which has no time-out. Returns the tag for its request.
+    quint64 addCommand(Operation operation, const ChatInClassMessagePtr &target);
 
     void onAckChatInClass(const AckChatInClassResponse &response);
     /// Fails the sends that have waited too long.
     void onWaitThreadWorker();
 
 private:
-    struct Entry
+    struct PendingSend
     {
-        Operation operation;
-        quint64 tag;
+        quint64 localId;
         ChatInClassMessagePtr msg;
         qint64 startMSecs = 0;
-        /// A send whose end is being recorded: it still counts as waiting, so that no resend starts before
-        /// then, but nothing takes it again.
+        /// Its end is being recorded: it still counts as waiting, so that no resend starts before then, but
+        /// nothing takes it again.
         bool isEnding = false;
     };
 
-    /// Takes out the oldest request with \a tag; a send stays, as ending, until endSend().
-    std::optional<Entry> takeOldest(quint64 tag, bool isRefusal);
+    struct PendingCommand
+    {
+        quint64 tag;
+        Operation operation;
+        ChatInClassMessagePtr target;
+    };
+
+    void acknowledgeSend(quint64 localId, quint32 mainId);
+    void answerCommand(quint64 tag, bool isCarriedOut);
     void endSend(quint64 localId);
-    void applyAck(quint64 tag, quint32 mainId);
     void completeSend(const ChatInClassMessagePtr &msg, quint32 mainId);
     void completeCommand(Operation operation, const ChatInClassMessagePtr &target);
 
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;
-    IxoBase::Locked<std::vector<Entry>> m_waitList;
+    IxoBase::Locked<std::vector<PendingSend>> m_sends;
+    IxoBase::Locked<std::vector<PendingCommand>> m_commands;
     ListBound m_commandBound{commandBound, lcInClass, "in-class recalls and hidings that await their answer"};
 };
 

@@ -69,9 +69,9 @@ bool InClassOutbox::sendImage(ImageTransferMsgInfo image, const QString &path, A
 void InClassOutbox::recall(const ContactsInClassID &id, const ChatInClassMessagePtr &msg,
                            const InClassAudience &audience)
 {
-    m_acks.addCommand(InClassAckTracker::Operation::Recall, msg);
+    const quint64 tag = m_acks.addCommand(InClassAckTracker::Operation::Recall, msg);
     RecallChatInClass(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(), msg->senderUid(),
-                      audience.flags, slaveIdsOf(audience), msg->mainId(), 0, nullptr)
+                      audience.flags, slaveIdsOf(audience), tag, 0, nullptr)
         .send();
 }
 
@@ -80,12 +80,12 @@ void InClassOutbox::hideOrRecover(const ContactsInClassID &id, const ChatInClass
 {
     using Operation = InClassAckTracker::Operation;
     const quint8 hideFlag = hidingFlags & InClassHideFlag;
-    m_acks.addCommand(hideFlag ? Operation::Hide : Operation::Recover, msg);
+    const quint64 tag = m_acks.addCommand(hideFlag ? Operation::Hide : Operation::Recover, msg);
 
     const std::string option = msg->mainId() == 0 ? buildHideRecoverOption(*msg) : std::string();
     HideRecoverChatInClass(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(),
-                           msg->senderUid(), hideFlag, audience.flags, slaveIdsOf(audience), option,
-                           msg->mainId(), 0, nullptr)
+                           msg->senderUid(), hideFlag, audience.flags, slaveIdsOf(audience), option, tag, 0,
+                           nullptr)
         .send();
 }
 
