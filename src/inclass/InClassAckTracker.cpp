@@ -9,40 +9,8 @@
 #include "support/Logging.h"
 
 #include <algorithm>
-#include <atomic>
-#include <optional>
 
 namespace IxoChatEngine {
-
-namespace {
-
-/// A local id is a 32-bit value widened with its sign, so its high half is all zeros or all ones; the tags of
-/// recalls and hidings have the high half 1.
-constexpr quint64 commandTagMark = 1;
-constexpr int tagHalfBits = 32;
-
-quint64 nextCommandTag()
-{
-    // Kept for the process like the local ids, so that a late answer to an engine released since is not
-    // taken for a new engine's command.
-    static std::atomic<quint32> commandCounter = 0;
-    return (commandTagMark << tagHalfBits) | ++commandCounter;
-}
-
-bool isCommandTag(quint64 tag)
-{
-    return tag >> tagHalfBits == commandTagMark;
-}
-
-/// The send of \a localId that is waiting, or whose end is being recorded.
-template <typename Sends>
-auto findSend(Sends &sends, quint64 localId, bool isEnding)
-{
-    return std::ranges::find_if(
-        sends, [&](const auto &send) { return send.localId == localId && send.isEnding == isEnding; });
-}
-
-} // namespace
 
 InClassAckTracker::InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store)
     : m_engine(engine),
@@ -50,33 +18,40 @@ InClassAckTracker::InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessa
 {
 }
 
-void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs)
+void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs,
+                                          quint32 sequence)
 {
-    const PendingSend send{msg->id(), msg, startMSecs};
-    m_sends.with([&](std::vector<PendingSend> &sends) {
-        const auto waiting = findSend(sends, send.localId, false);
-        if (waiting == sends.end())
-            sends.push_back(send);
-        else
-            *waiting = send;
+    const PendingSend send{sequence, msg->id(), msg, startMSecs};
+    m_waits.with([&](Waits &waits) {
+        const auto waiting = std::ranges::find_if(waits.sends, [&](const PendingSend &entry) {
+            return entry.localId == send.localId && !entry.isEnding;
+        });
+        if (waiting == waits.sends.end()) {
+            waits.sends.push_back(send);
+            return;
+        }
+        waits.remember({waiting->sequence, EndedRequest::Kind::Send, waiting->localId});
+        *waiting = send;
     });
 }
 
 bool InClassAckTracker::isWaiting(quint64 localId) const
 {
-    return m_sends.with([&](const std::vector<PendingSend> &sends) {
-        return std::ranges::find(sends, localId, &PendingSend::localId) != sends.end();
+    return m_waits.with([&](const Waits &waits) {
+        return std::ranges::find(waits.sends, localId, &PendingSend::localId) != waits.sends.end();
     });
 }
 
-quint64 InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
+void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target, quint32 sequence)
 {
-    const PendingCommand command{nextCommandTag(), operation, target};
-    m_commands.with([&](std::vector<PendingCommand> &commands) {
-        commands.push_back(command);
-        m_commandBound.trim(commands);
+    m_waits.with([&](Waits &waits) {
+        waits.commands.push_back({sequence, operation, target});
+        if (waits.commands.size() > m_commandBound.most()) {
+            const PendingCommand &leaving = waits.commands.front();
+            waits.remember({leaving.sequence, EndedRequest::Kind::Command, leaving.target->mainId()});
+        }
+        m_commandBound.trim(waits.commands);
     });
-    return command.tag;
 }
 
 void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
@@ -84,80 +59,81 @@ void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
     const bool isSuccess = response.GetRspCode() == ResponseCode::Success;
     if (!isSuccess)
         qCWarning(lcInClass) << "error code:" << Qt::hex << response.GetRspCode();
-    if (isCommandTag(response.GetTag()))
-        answerCommand(response.GetTag(), isSuccess);
-    else if (isSuccess)
-        acknowledgeSend(response.GetTag(), response.GetMsgMainID());
-    // A refused send stays: the view learns of it through the time-out.
+
+    const Answered answered = takeAnswered(response.GetSequence(), isSuccess);
+    if (const auto *send = std::get_if<PendingSend>(&answered))
+        completeSend(*send, response.GetMsgMainID());
+    else if (const auto *command = std::get_if<PendingCommand>(&answered))
+        completeCommand(command->operation, command->target);
+    else if (const auto *ended = std::get_if<EndedRequest>(&answered))
+        logLate(*ended);
+    else if (std::holds_alternative<UnknownRequest>(answered))
+        qCInfo(lcInClass) << "answer to a request that this engine did not make, sequence:"
+                          << response.GetSequence();
 }
 
 void InClassAckTracker::onWaitThreadWorker()
 {
     const qint64 latestOverdueStart = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
-    InClassMessages overdue;
-    m_sends.with([&](std::vector<PendingSend> &sends) {
-        for (PendingSend &send : sends) {
+    std::vector<PendingSend> overdue;
+    m_waits.with([&](Waits &waits) {
+        for (PendingSend &send : waits.sends) {
             if (!send.isEnding && send.startMSecs <= latestOverdueStart) {
                 send.isEnding = true;
-                overdue.append(send.msg);
+                waits.remember({send.sequence, EndedRequest::Kind::Send, send.localId});
+                overdue.push_back(send);
             }
         }
     });
 
-    for (const ChatInClassMessagePtr &msg : std::as_const(overdue)) {
-        msg->setSendStatus(InClassSendStatus::Failed);
-        endSend(msg->id());
-        Q_EMIT m_engine.msgSendTimeout(msg, msg->id());
+    for (const PendingSend &send : overdue) {
+        send.msg->setSendStatus(InClassSendStatus::Failed);
+        endSend(send.sequence);
+        Q_EMIT m_engine.msgSendTimeout(send.msg, send.msg->id());
     }
 }
 
-void InClassAckTracker::acknowledgeSend(quint64 localId, quint32 mainId)
+InClassAckTracker::Answered InClassAckTracker::takeAnswered(quint32 sequence, bool isSuccess)
 {
-    const ChatInClassMessagePtr msg = m_sends.with([&](std::vector<PendingSend> &sends) {
-        const auto waiting = findSend(sends, localId, false);
-        if (waiting == sends.end())
-            return ChatInClassMessagePtr();
-        waiting->isEnding = true;
-        return waiting->msg;
+    return m_waits.with([&](Waits &waits) -> Answered {
+        if (const auto send = std::ranges::find(waits.sends, sequence, &PendingSend::sequence);
+            send != waits.sends.end()) {
+            // A refused send stays: the view learns of it through the time-out.
+            if (!isSuccess || send->isEnding)
+                return {};
+            send->isEnding = true;
+            return *send;
+        }
+        if (const auto command = std::ranges::find(waits.commands, sequence, &PendingCommand::sequence);
+            command != waits.commands.end()) {
+            // Its sequence is never answered again, so a refused one has nothing left to wait for.
+            PendingCommand taken = std::move(*command);
+            waits.commands.erase(command);
+            return isSuccess ? Answered(std::move(taken)) : Answered();
+        }
+        if (const auto ended = std::ranges::find(waits.ended, sequence, &EndedRequest::sequence);
+            ended != waits.ended.end())
+            return *ended;
+        return UnknownRequest();
     });
-    if (msg)
-        completeSend(msg, mainId);
+}
+
+void InClassAckTracker::logLate(const EndedRequest &ended)
+{
+    if (ended.kind == EndedRequest::Kind::Send)
+        qCInfo(lcInClass) << "late acknowledgement of a send that has ended, local id:" << ended.id;
     else
-        qCInfo(lcInClass) << "late acknowledgement of a send that has ended, local id:" << localId;
+        qCInfo(lcInClass) << "late answer to a recall or hiding that was given up, main id:" << ended.id;
 }
 
-void InClassAckTracker::answerCommand(quint64 tag, bool isCarriedOut)
+void InClassAckTracker::completeSend(const PendingSend &send, quint32 mainId)
 {
-    const auto command = m_commands.with([&](std::vector<PendingCommand> &commands) {
-        const auto waiting = std::ranges::find(commands, tag, &PendingCommand::tag);
-        if (waiting == commands.end())
-            return std::optional<PendingCommand>();
-        std::optional<PendingCommand> taken = std::move(*waiting);
-        commands.erase(waiting);
-        return taken;
-    });
-    if (!command)
-        qCInfo(lcInClass) << "late answer to a recall or hiding that was given up, tag:" << Qt::hex << tag;
-    else if (isCarriedOut)
-        completeCommand(command->operation, command->target);
-}
-
-void InClassAckTracker::endSend(quint64 localId)
-{
-    m_sends.with([&](std::vector<PendingSend> &sends) {
-        const auto ending = findSend(sends, localId, true);
-        if (ending != sends.end())
-            sends.erase(ending);
-    });
-}
-
-void InClassAckTracker::completeSend(const ChatInClassMessagePtr &msg, quint32 mainId)
-{
+    const ChatInClassMessagePtr &msg = send.msg;
     msg->setMainId(mainId);
     msg->setSubId(mainId);
     msg->setSendStatus(InClassSendStatus::Sent);
     m_store.updateMessage(*msg);
-    endSend(msg->id());
+    endSend(send.sequence);
     Q_EMIT m_engine.msgSendSuccess(msg, msg->id(), mainId);
 }
 
@@ -174,6 +150,22 @@ void InClassAckTracker::completeCommand(Operation operation, const ChatInClassMe
         target->setIsDeleted(false);
         Q_EMIT m_engine.recoverChatMsg(target, target->mainId(), target->subId(), target->senderUid());
     }
+}
+
+void InClassAckTracker::endSend(quint32 sequence)
+{
+    m_waits.with([&](Waits &waits) {
+        const auto ending = std::ranges::find(waits.sends, sequence, &PendingSend::sequence);
+        if (ending != waits.sends.end())
+            waits.sends.erase(ending);
+    });
+}
+
+void InClassAckTracker::Waits::remember(const EndedRequest &request)
+{
+    ended.push_back(request);
+    if (ended.size() > endedBound)
+        ended.pop_front();
 }
 
 } // namespace IxoChatEngine

@@ -448,9 +448,9 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
     EXPECT_TRUE(target->isUndone());
 }
 
-/// In each case a recall and a text carry the same number: the recalled message's main id is the text's local
-/// id. An answer may end only its own request, and one that comes after its request has ended changes
-/// nothing.
+/// In each case two requests carry the same tag: a recall and a text, whose local id is the recalled
+/// message's main id, or a text's first try and its resend. An answer may end only its own request, and one
+/// that comes after its request has ended changes nothing.
 TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
 {
     struct Clash
@@ -507,6 +507,27 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              server.restore();
          },
          InClassSendStatus::Sent, false, "late answer to a recall or hiding that was given up"},
+        {"a first try answered after its time-out, while its resend waits",
+         [&](Clash &clash) {
+             server.delay<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             IxoTime::setOffset(1h);
+             EXPECT_TRUE(waitUntil([&] { return clash.text->sendStatus() == InClassSendStatus::Failed; }));
+             EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
+             server.restore();
+         },
+         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended"},
+        {"a released engine's send answered while the next engine's recall waits",
+         [&](Clash &clash) {
+             server.delay<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             Engine::release();
+             engine = Engine::instance();
+             server.staySilent<RecallChatInClass>();
+             recall(clash.target, quint32(clash.text->id()));
+             server.restore();
+         },
+         InClassSendStatus::Sending, false, "answer to a request that this engine did not make"},
     };
 
     // Lower main ids in the other class than in this one, so that a send given a recall's id shows.
@@ -977,6 +998,8 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
                                           Q_ARG(ChatInClassMessagePtr, msg),
                                           QGenericArgument("QVector<quint64>&", &slaves)));
     EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, msg->mainId());
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).tag, msg->id());
     EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
     EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
 
@@ -1253,6 +1276,7 @@ TEST_F(InClassEngine, ADoubleTeacherClassTalksWithItsSlaveClassesEndToEnd)
     ASSERT_TRUE(recalled.waitFor());
     EXPECT_EQ(std::get<0>(recalled.last()), msg);
     EXPECT_THAT(server.requests<RecallChatInClass>().at(0).slaveClassIds, ElementsAre(0, 21));
+    EXPECT_EQ(server.requests<RecallChatInClass>().at(0).tag, msg->mainId());
 
     // An image goes up, is shared, and then reaches the slave classes with its thumbnail.
     QVector<quint64> imageTo{0, north.id()};
