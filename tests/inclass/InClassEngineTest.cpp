@@ -990,6 +990,8 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
 
     const auto msg = sendText("Hello");
     settle();
+    // The resend's acknowledgement gives the message a new one.
+    const quint32 mainId = msg->mainId();
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "hideShowChatInClassMsg", Qt::DirectConnection,
                                           Q_ARG(ContactsInClassID, lesson),
                                           Q_ARG(ChatInClassMessagePtr, msg)));
@@ -998,7 +1000,7 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
                                           Q_ARG(ChatInClassMessagePtr, msg),
                                           QGenericArgument("QVector<quint64>&", &slaves)));
     EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
-    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, msg->mainId());
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, mainId);
     EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).tag, msg->id());
     EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
     EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
@@ -1276,7 +1278,7 @@ TEST_F(InClassEngine, ADoubleTeacherClassTalksWithItsSlaveClassesEndToEnd)
     ASSERT_TRUE(recalled.waitFor());
     EXPECT_EQ(std::get<0>(recalled.last()), msg);
     EXPECT_THAT(server.requests<RecallChatInClass>().at(0).slaveClassIds, ElementsAre(0, 21));
-    EXPECT_EQ(server.requests<RecallChatInClass>().at(0).tag, msg->mainId());
+    EXPECT_EQ(server.requests<RecallChatInClass>().at(0).tag, mainId);
 
     // An image goes up, is shared, and then reaches the slave classes with its thumbnail.
     QVector<quint64> imageTo{0, north.id()};
