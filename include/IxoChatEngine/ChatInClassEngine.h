@@ -32,6 +32,12 @@ namespace IxoEngine {
 /// \a isLocalClassroom it is only stored and shown. \a flags and the slave ids address a double-teacher
 /// class; among the ids, 0 stands for the combined list.
 ///
+/// Answers: each answer of the server ends only the request that it answers, also when a message's local id
+/// equals the main id of a message being recalled or hidden, and an answer to a message's earlier send never
+/// ends its resend. A refused recall or hiding is given up. An answer that comes after its send timed out, or
+/// after its recall or hiding was given up (at most 1,000 wait, the oldest leave first), changes nothing; so
+/// does an answer to a request of an engine released since.
+///
 /// A null message: a slot that acts on the message it is given refuses a null one, with one warning in the
 /// log. It returns -1, false or nothing, and sends, stores and emits nothing.
 class IXO_CHAT_EXPORT ChatInClassEngine : public QObject

@@ -206,6 +206,7 @@ void LiveClasses::acknowledgeRequests(Switchboard &server)
         const ClassRecord record{ClassID(request.classId, groupId, request.schoolId, request.courseId),
                                  IxoEngine::CoreEngine::instance()->getCurrentUid()};
         auto ack = classAnnouncementOf<AckChatInClassResponse>(record);
+        ack.sequence = request.GetSequence();
         ack.tag = request.tag;
         ack.responseCode = server.resultFor(request);
         if (ack.responseCode == ResponseCode::Success)

@@ -18,118 +18,123 @@ InClassAckTracker::InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessa
 {
 }
 
-void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs)
+void InClassAckTracker::addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs,
+                                          quint32 sequence)
 {
-    const Entry send{Operation::Send, msg->id(), msg, startMSecs};
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        const auto waiting = std::ranges::find_if(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == send.tag && !entry.isEnding;
+    const PendingSend send{sequence, msg->id(), msg, startMSecs};
+    m_waits.with([&](Waits &waits) {
+        const auto waiting = std::ranges::find_if(waits.sends, [&](const PendingSend &entry) {
+            return entry.localId == send.localId && !entry.isEnding;
         });
-        if (waiting == entries.end())
-            entries.push_back(send);
-        else
-            *waiting = send;
+        if (waiting == waits.sends.end()) {
+            waits.sends.push_back(send);
+            return;
+        }
+        waits.remember({waiting->sequence, EndedRequest::Kind::Send, waiting->localId});
+        *waiting = send;
     });
 }
 
 bool InClassAckTracker::isWaiting(quint64 localId) const
 {
-    return m_waitList.with([&](const std::vector<Entry> &entries) {
-        return std::ranges::any_of(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == localId;
-        });
+    return m_waits.with([&](const Waits &waits) {
+        return std::ranges::find(waits.sends, localId, &PendingSend::localId) != waits.sends.end();
     });
 }
 
-void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target)
+void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target, quint32 sequence)
 {
-    const Entry command{operation, target->mainId(), target};
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        entries.push_back(command);
-        // Sends leave through their time-out.
-        m_commandBound.trim(entries, [](const Entry &entry) { return entry.operation != Operation::Send; });
+    m_waits.with([&](Waits &waits) {
+        waits.commands.push_back({sequence, operation, target});
+        if (waits.commands.size() > m_commandBound.most()) {
+            const PendingCommand &leaving = waits.commands.front();
+            waits.remember({leaving.sequence, EndedRequest::Kind::Command, leaving.target->mainId()});
+        }
+        m_commandBound.trim(waits.commands);
     });
 }
 
 void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
 {
-    if (response.GetRspCode() == ResponseCode::Success) {
-        applyAck(response.GetTag(), response.GetMsgMainID());
-        return;
-    }
-    qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << response.GetRspCode()
-                                   << responseMeaning(response.GetRspCode());
-    takeOldest(response.GetTag(), true);
+    const bool isSuccess = response.GetRspCode() == ResponseCode::Success;
+    if (!isSuccess)
+        qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << response.GetRspCode()
+                                       << responseMeaning(response.GetRspCode());
+
+    const Answered answered = takeAnswered(response.GetSequence(), isSuccess);
+    if (const auto *send = std::get_if<PendingSend>(&answered))
+        completeSend(*send, response.GetMsgMainID());
+    else if (const auto *command = std::get_if<PendingCommand>(&answered))
+        completeCommand(command->operation, command->target);
+    else if (const auto *ended = std::get_if<EndedRequest>(&answered))
+        logLate(*ended);
+    else if (std::holds_alternative<UnknownRequest>(answered))
+        qCInfo(lcInClass) << "answer to a request that this engine did not make, sequence:"
+                          << response.GetSequence();
 }
 
 void InClassAckTracker::onWaitThreadWorker()
 {
     const qint64 latestOverdueStart = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
-    InClassMessages overdue;
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        for (Entry &entry : entries) {
-            if (entry.operation == Operation::Send && !entry.isEnding
-                && entry.startMSecs <= latestOverdueStart) {
-                entry.isEnding = true;
-                overdue.append(entry.msg);
+    std::vector<PendingSend> overdue;
+    m_waits.with([&](Waits &waits) {
+        for (PendingSend &send : waits.sends) {
+            if (!send.isEnding && send.startMSecs <= latestOverdueStart) {
+                send.isEnding = true;
+                waits.remember({send.sequence, EndedRequest::Kind::Send, send.localId});
+                overdue.push_back(send);
             }
         }
     });
 
-    for (const ChatInClassMessagePtr &msg : std::as_const(overdue)) {
-        msg->setSendStatus(InClassSendStatus::Failed);
-        endSend(msg->id());
-        Q_EMIT m_engine.msgSendTimeout(msg, msg->id());
+    for (const PendingSend &send : overdue) {
+        send.msg->setSendStatus(InClassSendStatus::Failed);
+        endSend(send.sequence);
+        Q_EMIT m_engine.msgSendTimeout(send.msg, send.msg->id());
     }
 }
 
-std::optional<InClassAckTracker::Entry> InClassAckTracker::takeOldest(quint64 tag, bool isRefusal)
+InClassAckTracker::Answered InClassAckTracker::takeAnswered(quint32 sequence, bool isSuccess)
 {
-    return m_waitList.with([&](std::vector<Entry> &entries) -> std::optional<Entry> {
-        const auto oldest = std::ranges::find_if(
-            entries, [&](const Entry &entry) { return entry.tag == tag && !entry.isEnding; });
-        // A refused send stays: the view learns of it through the time-out.
-        if (oldest == entries.end() || (isRefusal && oldest->operation == Operation::Send))
-            return std::nullopt;
-        if (oldest->operation == Operation::Send) {
-            oldest->isEnding = true;
-            return *oldest;
+    return m_waits.with([&](Waits &waits) -> Answered {
+        if (const auto send = std::ranges::find(waits.sends, sequence, &PendingSend::sequence);
+            send != waits.sends.end()) {
+            // A refused send stays: the view learns of it through the time-out.
+            if (!isSuccess || send->isEnding)
+                return {};
+            send->isEnding = true;
+            return *send;
         }
-        Entry entry = std::move(*oldest);
-        entries.erase(oldest);
-        return entry;
+        if (const auto command = std::ranges::find(waits.commands, sequence, &PendingCommand::sequence);
+            command != waits.commands.end()) {
+            // Its sequence is never answered again, so a refused one has nothing left to wait for.
+            PendingCommand taken = std::move(*command);
+            waits.commands.erase(command);
+            return isSuccess ? Answered(std::move(taken)) : Answered();
+        }
+        if (const auto ended = std::ranges::find(waits.ended, sequence, &EndedRequest::sequence);
+            ended != waits.ended.end())
+            return *ended;
+        return UnknownRequest();
     });
 }
 
-void InClassAckTracker::endSend(quint64 localId)
+void InClassAckTracker::logLate(const EndedRequest &ended)
 {
-    m_waitList.with([&](std::vector<Entry> &entries) {
-        const auto ending = std::ranges::find_if(entries, [&](const Entry &entry) {
-            return entry.operation == Operation::Send && entry.tag == localId && entry.isEnding;
-        });
-        if (ending != entries.end())
-            entries.erase(ending);
-    });
-}
-
-void InClassAckTracker::applyAck(quint64 tag, quint32 mainId)
-{
-    const std::optional<Entry> entry = takeOldest(tag, false);
-    if (!entry)
-        return;
-    if (entry->operation == Operation::Send)
-        completeSend(entry->msg, mainId);
+    if (ended.kind == EndedRequest::Kind::Send)
+        qCInfo(lcInClass) << "late acknowledgement of a send that has ended, local id:" << ended.id;
     else
-        completeCommand(entry->operation, entry->msg);
+        qCInfo(lcInClass) << "late answer to a recall or hiding that was given up, main id:" << ended.id;
 }
 
-void InClassAckTracker::completeSend(const ChatInClassMessagePtr &msg, quint32 mainId)
+void InClassAckTracker::completeSend(const PendingSend &send, quint32 mainId)
 {
+    const ChatInClassMessagePtr &msg = send.msg;
     msg->setMainId(mainId);
     msg->setSubId(mainId);
     msg->setSendStatus(InClassSendStatus::Sent);
     m_store.updateMessage(*msg);
-    endSend(msg->id());
+    endSend(send.sequence);
     Q_EMIT m_engine.msgSendSuccess(msg, msg->id(), mainId);
 }
 
@@ -146,6 +151,22 @@ void InClassAckTracker::completeCommand(Operation operation, const ChatInClassMe
         target->setIsDeleted(false);
         Q_EMIT m_engine.recoverChatMsg(target, target->mainId(), target->subId(), target->senderUid());
     }
+}
+
+void InClassAckTracker::endSend(quint32 sequence)
+{
+    m_waits.with([&](Waits &waits) {
+        const auto ending = std::ranges::find(waits.sends, sequence, &PendingSend::sequence);
+        if (ending != waits.sends.end())
+            waits.sends.erase(ending);
+    });
+}
+
+void InClassAckTracker::Waits::remember(const EndedRequest &request)
+{
+    ended.push_back(request);
+    if (ended.size() > endedBound)
+        ended.pop_front();
 }
 
 } // namespace IxoChatEngine

@@ -37,16 +37,15 @@ InClassOutbox::InClassOutbox(InClassAckTracker &acks) : m_acks(acks) {}
 void InClassOutbox::send(const ChatInClassMessagePtr &msg, Attempt attempt, const InClassAudience &audience,
                          const QByteArray &attachment)
 {
-    const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
-    m_acks.addToSendWaitList(msg,
-                             attempt == Attempt::First ? stamped.count() : IxoTime::getMSecsSinceEpoch());
-
     const ContactsInClassID to = msg->receiver();
-    ReadableChatInClass(to.courseId(), to.schoolId(), to.id(), to.groupId(), quint32(attachment.size()),
-                        attachment.isEmpty() ? nullptr : attachment.constData(), audience.flags,
-                        slaveIdsOf(audience), quint16(msg->type()), msg->toSvrJsonString().toStdString(),
-                        msg->id(), 0, nullptr)
-        .send();
+    const ReadableChatInClass request(
+        to.courseId(), to.schoolId(), to.id(), to.groupId(), quint32(attachment.size()),
+        attachment.isEmpty() ? nullptr : attachment.constData(), audience.flags, slaveIdsOf(audience),
+        quint16(msg->type()), msg->toSvrJsonString().toStdString(), msg->id(), 0, nullptr);
+    const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
+    m_acks.addToSendWaitList(msg, attempt == Attempt::First ? stamped.count() : IxoTime::getMSecsSinceEpoch(),
+                             request.GetSequence());
+    request.send();
 }
 
 bool InClassOutbox::sendImage(ImageTransferMsgInfo image, const QString &path, Attempt attempt)
@@ -69,10 +68,11 @@ bool InClassOutbox::sendImage(ImageTransferMsgInfo image, const QString &path, A
 void InClassOutbox::recall(const ContactsInClassID &id, const ChatInClassMessagePtr &msg,
                            const InClassAudience &audience)
 {
-    m_acks.addCommand(InClassAckTracker::Operation::Recall, msg);
-    RecallChatInClass(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(), msg->senderUid(),
-                      audience.flags, slaveIdsOf(audience), msg->mainId(), 0, nullptr)
-        .send();
+    const RecallChatInClass request(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(),
+                                    msg->senderUid(), audience.flags, slaveIdsOf(audience), msg->mainId(), 0,
+                                    nullptr);
+    m_acks.addCommand(InClassAckTracker::Operation::Recall, msg, request.GetSequence());
+    request.send();
 }
 
 void InClassOutbox::hideOrRecover(const ContactsInClassID &id, const ChatInClassMessagePtr &msg,
@@ -80,13 +80,12 @@ void InClassOutbox::hideOrRecover(const ContactsInClassID &id, const ChatInClass
 {
     using Operation = InClassAckTracker::Operation;
     const quint8 hideFlag = hidingFlags & InClassHideFlag;
-    m_acks.addCommand(hideFlag ? Operation::Hide : Operation::Recover, msg);
-
     const std::string option = msg->mainId() == 0 ? buildHideRecoverOption(*msg) : std::string();
-    HideRecoverChatInClass(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(),
-                           msg->senderUid(), hideFlag, audience.flags, slaveIdsOf(audience), option,
-                           msg->mainId(), 0, nullptr)
-        .send();
+    const HideRecoverChatInClass request(id.courseId(), id.schoolId(), id.id(), msg->mainId(), msg->subId(),
+                                         msg->senderUid(), hideFlag, audience.flags, slaveIdsOf(audience),
+                                         option, msg->mainId(), 0, nullptr);
+    m_acks.addCommand(hideFlag ? Operation::Hide : Operation::Recover, msg, request.GetSequence());
+    request.send();
 }
 
 } // namespace IxoChatEngine

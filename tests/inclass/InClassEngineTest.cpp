@@ -448,6 +448,122 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
     EXPECT_TRUE(target->isUndone());
 }
 
+/// In each case two requests carry the same tag: a recall and a text, whose local id is the recalled
+/// message's main id, or a text's first try and its resend. An answer may end only its own request, and one
+/// that comes after its request has ended changes nothing.
+TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
+{
+    struct Clash
+    {
+        ChatInClassMessagePtr text;
+        ChatInClassMessagePtr target = std::make_shared<ChatInClassMessage>();
+    };
+    const auto recall = [&](const ChatInClassMessagePtr &target, quint32 mainId) {
+        target->setMainId(mainId);
+        engine->recallChatInClassMsg(otherLesson, target);
+    };
+    const auto nextLocalId = [&] { return quint32(engine->getCurMsgIdInClass() + 1); };
+    const struct
+    {
+        const char *name;
+        std::function<void(Clash &)> play;
+        InClassSendStatus textStatus;
+        bool recalled;
+        const char *logged;
+    } cases[] = {
+        {"a recall that is never answered, then a send",
+         [&](Clash &clash) {
+             server.staySilent<RecallChatInClass>();
+             recall(clash.target, nextLocalId());
+             clash.text = sendText("Hello");
+         },
+         InClassSendStatus::Sent, false, nullptr},
+        {"a send that a muted student made, then a recall",
+         [&](Clash &clash) {
+             server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
+             clash.text = sendText("Hello");
+             settle();
+             recall(clash.target, quint32(clash.text->id()));
+         },
+         InClassSendStatus::Sending, true, nullptr},
+        {"a send answered after its time-out, while a recall waits",
+         [&](Clash &clash) {
+             server.delay<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             IxoTime::setOffset(1h);
+             EXPECT_TRUE(waitUntil([&] { return clash.text->sendStatus() == InClassSendStatus::Failed; }));
+             server.staySilent<RecallChatInClass>();
+             recall(clash.target, quint32(clash.text->id()));
+             server.restore();
+         },
+         InClassSendStatus::Failed, false, "late acknowledgement of a send that has ended"},
+        {"a recall answered after the bound gave it up, while a send waits",
+         [&](Clash &clash) {
+             server.delay();
+             recall(clash.target, nextLocalId());
+             for (quint32 i = 0; i < IxoChatEngine::InClassAckTracker::commandBound; ++i)
+                 recall(std::make_shared<ChatInClassMessage>(), 3'000'000'000U + i);
+             clash.text = sendText("Hello");
+             server.restore();
+         },
+         InClassSendStatus::Sent, false, "late answer to a recall or hiding that was given up"},
+        {"a first try answered after its time-out, while its resend waits",
+         [&](Clash &clash) {
+             server.delay<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             IxoTime::setOffset(1h);
+             EXPECT_TRUE(waitUntil([&] { return clash.text->sendStatus() == InClassSendStatus::Failed; }));
+             EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
+             server.restore();
+         },
+         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended"},
+        {"a released engine's send answered while the next engine's recall waits",
+         [&](Clash &clash) {
+             server.delay<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             Engine::release();
+             engine = Engine::instance();
+             server.staySilent<RecallChatInClass>();
+             recall(clash.target, quint32(clash.text->id()));
+             server.restore();
+         },
+         InClassSendStatus::Sending, false, "answer to a request that this engine did not make"},
+    };
+
+    // Lower main ids in the other class than in this one, so that a send given a recall's id shows.
+    for (int i = 0; i < 10; ++i)
+        classes.remember(lesson, student, "Earlier");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::release();
+        engine = Engine::instance();
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        SignalLog recalled(engine, &Engine::recallChatMsg);
+        const int loggedBefore = c.logged ? log.count(c.logged) : 0;
+        Clash clash;
+
+        c.play(clash);
+        settle();
+        EXPECT_EQ(clash.text->sendStatus(), c.textStatus);
+        EXPECT_EQ(sent.count(), c.textStatus == InClassSendStatus::Sent ? 1 : 0);
+        if (c.textStatus == InClassSendStatus::Sent) {
+            const Messages history = std::get<0>(newestPage());
+            ASSERT_FALSE(history.isEmpty());
+            EXPECT_EQ(clash.text->mainId(), history.last()->mainId()) << "the id that the server gave it";
+        }
+        EXPECT_EQ(clash.target->isUndone(), c.recalled);
+        EXPECT_EQ(
+            std::ranges::count_if(
+                recalled.all(), [&](const auto &emission) { return std::get<0>(emission) == clash.target; }),
+            c.recalled ? 1 : 0);
+        if (c.logged) {
+            EXPECT_EQ(log.count(c.logged), loggedBefore + 1);
+        }
+        server.restore();
+        IxoTime::setOffset({});
+    }
+}
+
 TEST_F(InClassEngine, UnansweredRecallsAndClassListRequestsWaitUpToABoundThatTheOldestLeave)
 {
     SignalLog recalled(engine, &Engine::recallChatMsg);
@@ -874,6 +990,8 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
 
     const auto msg = sendText("Hello");
     settle();
+    // The resend's acknowledgement gives the message a new one.
+    const quint32 mainId = msg->mainId();
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "hideShowChatInClassMsg", Qt::DirectConnection,
                                           Q_ARG(ContactsInClassID, lesson),
                                           Q_ARG(ChatInClassMessagePtr, msg)));
@@ -882,6 +1000,8 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
                                           Q_ARG(ChatInClassMessagePtr, msg),
                                           QGenericArgument("QVector<quint64>&", &slaves)));
     EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, mainId);
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).tag, msg->id());
     EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
     EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
 
@@ -1158,6 +1278,7 @@ TEST_F(InClassEngine, ADoubleTeacherClassTalksWithItsSlaveClassesEndToEnd)
     ASSERT_TRUE(recalled.waitFor());
     EXPECT_EQ(std::get<0>(recalled.last()), msg);
     EXPECT_THAT(server.requests<RecallChatInClass>().at(0).slaveClassIds, ElementsAre(0, 21));
+    EXPECT_EQ(server.requests<RecallChatInClass>().at(0).tag, mainId);
 
     // An image goes up, is shared, and then reaches the slave classes with its thumbnail.
     QVector<quint64> imageTo{0, north.id()};
