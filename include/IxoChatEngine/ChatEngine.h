@@ -141,7 +141,7 @@ public Q_SLOTS:
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it; without
-    /// that call the message fails after 30 s.
+    /// that call the message fails after 5 minutes, as long as the library waits for a thumbnail of its own.
     virtual int sendCloudImage(const ClusterID &id, qulonglong fileId, qulonglong schoolId,
                                qulonglong orgDiskId) = 0;
     /// Passes an image message on to each of \a targets, as a message of its own, on a thread of the
