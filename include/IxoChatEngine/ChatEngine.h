@@ -107,7 +107,9 @@ public Q_SLOTS:
     /// Sends a rich-text message with the given JSON content; \a strExtra stays on this device.
     virtual void sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                      const QString &strExtra = QString(), quint64 *pLocalId = nullptr) = 0;
-    /// Stores and shows a rich-text message without sending it. True when it was stored.
+    /// Stores and shows a rich-text message without sending it, on the caller's thread. True when it was
+    /// stored; false, with nothing shown, without cluster information or for a report the user may not see,
+    /// and false when the database refused it, which is shown all the same but not kept.
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;

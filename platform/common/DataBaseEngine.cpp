@@ -27,6 +27,9 @@ struct DatabaseOwner
     QString path() const { return QStringLiteral("%1/history/Chat%2.db").arg(folder, QString::number(uid)); }
 };
 
+/// Read by the caller right after the call that failed, on the same thread.
+thread_local QString lastFailure;
+
 } // namespace
 
 struct DataBaseEngine::Tables
@@ -65,6 +68,7 @@ bool DataBaseEngine::access(Step step)
         step(*m_tables);
         return true;
     } catch (const std::exception &error) {
+        lastFailure = QString::fromUtf8(error.what());
         qCWarning(lcDatabase) << "DataBaseEngine: failed:" << error.what() << "file:" << owner.path();
         return false;
     }
@@ -113,6 +117,11 @@ void DataBaseEngine::close()
 QString DataBaseEngine::filePath()
 {
     return DatabaseOwner().path();
+}
+
+QString DataBaseEngine::lastError()
+{
+    return lastFailure;
 }
 
 bool DataBaseEngine::saveChatMsgs(const std::vector<ChatMsgPtr> &msgs)
@@ -225,9 +234,9 @@ void DataBaseEngine::updateChatMsgSentStatus(const ChatMsgPtr &msg)
     });
 }
 
-void DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
+bool DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
 {
-    write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
+    return write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
 }
 
 bool DataBaseEngine::updateChatMsgExtra(const ChatMsgPtr &msg)
