@@ -147,7 +147,7 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
     }
 
     if (!warnings.empty())
-        markWarnedMessages(id, std::move(warnings));
+        markWarnedMessages(id, warnings);
 }
 
 void HistoryPager::processHistoryMessage(const ClusterID &id, const std::vector<ChatMsgPtr> &msgs,
@@ -198,7 +198,7 @@ std::vector<quint64> HistoryPager::missingQuotes(const ClusterID &id, const std:
     return missing;
 }
 
-void HistoryPager::markWarnedMessages(const ClusterID &id, std::vector<ChatMsgPtr> warnings)
+void HistoryPager::markWarnedMessages(const ClusterID &id, const std::vector<ChatMsgPtr> &warnings)
 {
     std::vector<quint64> fetchList;
     for (const ChatMsgPtr &warning : warnings) {

@@ -43,7 +43,7 @@ private:
                                        std::vector<quint64> quoted) const;
     /// Marks the messages that the warnings are about; those that are not stored are fetched, and marked once
     /// they are.
-    void markWarnedMessages(const ClusterID &id, std::vector<ChatMsgPtr> warnings);
+    void markWarnedMessages(const ClusterID &id, const std::vector<ChatMsgPtr> &warnings);
     /// The warned message, stored and sent by somebody else; else null.
     ChatMsgPtr othersStoredMessage(const ClusterID &id, quint64 msgID) const;
 

@@ -28,8 +28,9 @@ public:
     /// one. Sets \a isNewOrShown when the session was created or shown again, and \a isSaved, when given, to
     /// whether the database took the message: it is applied to its session either way.
     SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool *isSaved = nullptr);
-    /// These two leave the sessions alone. A message that the database refuses, here and wherever else a
-    /// message is written, is logged once, as a warning that names the database and the reason.
+    /// These two leave the sessions alone. A message that the database refuses to store, here, in
+    /// addChatMsg() or in updateAckedChatMsg(), is logged once, as a warning that names the database and the
+    /// reason.
     bool saveChatMsg(const ChatMsgPtr &msg);
     void saveChatMsgs(const Messages &msgs);
     /// Returns the session when \a msg was its preview, even if no other message was left to replace it.
