@@ -279,9 +279,10 @@ public Q_SLOTS:
     virtual bool getChatMsgByNoticeContentID(const ClusterID &id, qulonglong contentID, ChatMsgPtr &msg) = 0;
     /// The cluster's newest message.
     virtual bool getLastChatMsg(const ClusterID &id, ChatMsgPtr &msgPtr) = 0;
-    /// The unread messages of all visible sessions that are not muted, and of the questionnaire.
+    /// The unread messages of all visible sessions that are not muted, and of the questionnaire; INT_MAX when
+    /// there are more. Any thread.
     virtual int getAllUnreadCount() = 0;
-    /// The unread messages of one session; 0 when there is none.
+    /// The unread messages of one session; 0 when there is none, INT_MAX when there are more.
     virtual int getUnreadCount(const ClusterID &id) = 0;
     /// Deletes every stored message, empties every session and emits clearAllChatMsg(). False when the
     /// messages could not be deleted.
@@ -418,7 +419,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     /// init() has loaded the sessions.
     void initComplete();
-    /// The cluster holds sensitive content of the kind \a infoType.
+    /// The cluster holds sensitive content of the kind \a infoType. For a warned message that was not stored
+    /// yet, this and updateFraudComplaintsTip() come once it is, however late.
     void capturedSensitiveInfo(const ClusterID &id, int infoType = 0);
     /// These sessions changed. An empty list tells that the synchronisation has ended.
     void updateSessions(const Sessions &sessions, bool syncComplete = true);
