@@ -24,6 +24,9 @@ namespace {
 
 const char *const unreadDiagnostics = "IXO_IM_UNREAD_DIAGNOSTICS";
 
+/// A page's warning has the view put the fraud warning beside its message; the page tells the chat itself.
+const SensitiveMarks::Telling pageWarning{};
+
 quint64 warnedMsgId(const ChatMsg &warning)
 {
     return warning.decodeFromExtra(ExtraKey::SensitiveMsgId, QString()).toULongLong();
@@ -204,9 +207,9 @@ void HistoryPager::markWarnedMessages(const ClusterID &id, const std::vector<Cha
     for (const ChatMsgPtr &warning : warnings) {
         const quint64 targetId = warnedMsgId(*warning);
         if (const ChatMsgPtr target = othersStoredMessage(id, targetId)) {
-            m_marks.mark(target, {});
+            m_marks.mark(target, pageWarning);
         } else if (targetId != 0) {
-            m_marks.markWhenStored(id, targetId, ownUid(), {});
+            m_marks.markWhenStored(id, targetId, ownUid(), pageWarning);
             fetchList.push_back(targetId);
         }
     }
