@@ -112,7 +112,9 @@ public Q_SLOTS:
     /// Sends a rich-text message with the given JSON content; \a strExtra stays on this device.
     virtual void sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                      const QString &strExtra = QString(), quint64 *pLocalId = nullptr) = 0;
-    /// Stores and shows a rich-text message without sending it. True when it was stored.
+    /// Stores and shows a rich-text message without sending it, on the caller's thread. True when it was
+    /// stored; false, with nothing shown, without cluster information or for a report the user may not see,
+    /// and false when the database refused it, which is shown all the same but not kept.
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;
@@ -147,7 +149,7 @@ public Q_SLOTS:
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it; without
-    /// that call the message fails after 30 s.
+    /// that call the message fails after 5 minutes, as long as the library waits for a thumbnail of its own.
     virtual int sendCloudImage(const ClusterID &id, qulonglong fileId, qulonglong schoolId,
                                qulonglong orgDiskId) = 0;
     /// Passes an image message on to each of \a targets, as a message of its own, on a thread of the
@@ -290,9 +292,10 @@ public Q_SLOTS:
     virtual bool getChatMsgByNoticeContentID(const ClusterID &id, qulonglong contentID, ChatMsgPtr &msg) = 0;
     /// The cluster's newest message.
     virtual bool getLastChatMsg(const ClusterID &id, ChatMsgPtr &msgPtr) = 0;
-    /// The unread messages of all visible sessions that are not muted, and of the questionnaire.
+    /// The unread messages of all visible sessions that are not muted, and of the questionnaire; INT_MAX when
+    /// there are more. Any thread.
     virtual int getAllUnreadCount() = 0;
-    /// The unread messages of one session; 0 when there is none.
+    /// The unread messages of one session; 0 when there is none, INT_MAX when there are more.
     virtual int getUnreadCount(const ClusterID &id) = 0;
     /// Deletes every stored message, empties every session and emits clearAllChatMsg(). False when the
     /// messages could not be deleted.
@@ -429,7 +432,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     /// init() has loaded the sessions.
     void initComplete();
-    /// The cluster holds sensitive content of the kind \a infoType.
+    /// The cluster holds sensitive content of the kind \a infoType. For a warned message that was not stored
+    /// yet, this and updateFraudComplaintsTip() come once it is, however late.
     void capturedSensitiveInfo(const ClusterID &id, int infoType = 0);
     /// These sessions changed. An empty list tells that the synchronisation has ended.
     void updateSessions(const Sessions &sessions, bool syncComplete = true);

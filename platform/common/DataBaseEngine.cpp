@@ -27,6 +27,9 @@ struct DatabaseOwner
     QString path() const { return QStringLiteral("%1/history/Chat%2.db").arg(folder, QString::number(uid)); }
 };
 
+/// Read by the caller right after the call that failed, on the same thread.
+thread_local QString lastFailure;
+
 } // namespace
 
 struct DataBaseEngine::Tables
@@ -67,6 +70,7 @@ bool DataBaseEngine::access(Step step)
         step(*m_tables);
         return true;
     } catch (const std::exception &error) {
+        lastFailure = QString::fromUtf8(error.what());
         qCWarning(lcDatabase) << "DataBaseEngine: failed:" << error.what() << "file:" << owner.path();
         return false;
     }
@@ -122,6 +126,11 @@ void DataBaseEngine::keepClosed(bool closed)
 QString DataBaseEngine::filePath()
 {
     return DatabaseOwner().path();
+}
+
+QString DataBaseEngine::lastError()
+{
+    return lastFailure;
 }
 
 bool DataBaseEngine::saveChatMsgs(const std::vector<ChatMsgPtr> &msgs)
@@ -234,9 +243,9 @@ void DataBaseEngine::updateChatMsgSentStatus(const ChatMsgPtr &msg)
     });
 }
 
-void DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
+bool DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
 {
-    write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
+    return write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
 }
 
 bool DataBaseEngine::updateChatMsgExtra(const ChatMsgPtr &msg)

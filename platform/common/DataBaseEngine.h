@@ -26,6 +26,8 @@ public:
     /// Lets go of the file and, while \a closed, opens it for no call: each answers false, and logs nothing.
     void keepClosed(bool closed);
     static QString filePath();
+    /// Why the last call of the calling thread that answered false failed, as SQLite or the file system says.
+    static QString lastError();
 
     /// Inserts, or replaces by server id, else by local id. A second copy of a stored message takes over the
     /// stored one's local id, extras, recall and local deletion, in the caller's object too.
@@ -56,7 +58,7 @@ public:
     /// Also for the session's preview, if that is this message.
     void updateChatMsgSentStatus(const ChatMsgPtr &msg);
     /// Leaves one row, even if the history has brought the message already.
-    void updateAckedChatMsg(const ChatMsgPtr &msg);
+    bool updateAckedChatMsg(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     /// Stores the extra, the content and the sent status together, the status also for the session's

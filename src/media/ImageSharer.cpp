@@ -7,6 +7,7 @@
 #include "platform/common/JsonText.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
+#include "support/Intervals.h"
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 
@@ -19,7 +20,6 @@ namespace IxoChatEngine {
 
 namespace {
 
-constexpr std::chrono::milliseconds thumbnailPatience(300'000);
 /// How soon a download that is waited for notices stop().
 constexpr std::chrono::milliseconds stopCheckInterval(50);
 
@@ -119,7 +119,8 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
 
     const QString address = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), path);
     const IxoNetworkTaskPtr task = IxoNetworkUtil::instance()->get(address);
-    task->setTimeout(int(thumbnailPatience.count()));
+    const auto patience = intervals().thumbnailDownload;
+    task->setTimeout(int(patience.count()));
     task->start([download](const IxoNetworkResultPtr &result) {
         {
             const std::lock_guard lock(download->mutex);
@@ -129,7 +130,7 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
     });
 
     IxoNetworkResultPtr result;
-    const auto deadline = std::chrono::steady_clock::now() + thumbnailPatience;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!result && !isStopping() && std::chrono::steady_clock::now() < deadline) {
         std::unique_lock lock(download->mutex);
         download->arrived.wait_for(lock, stopCheckInterval, [&] { return download->result != nullptr; });

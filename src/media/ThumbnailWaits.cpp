@@ -20,7 +20,7 @@ void ThumbnailWaits::await(const ChatMsgPtr &msg)
         return waits.lastSerial;
     });
     // The timer ends with the context, whose thread is the only one that runs it.
-    QTimer::singleShot(intervals().fetchTimeout, m_context, [this, localId, serial] {
+    QTimer::singleShot(intervals().thumbnailDownload, m_context, [this, localId, serial] {
         settle(localId, serial, [this](const ChatMsgPtr &msg) {
             qCWarning(lcMedia) << "no thumbnail reported, the cloud image fails, localID:" << msg->localID();
             m_giveUp(msg);

@@ -13,7 +13,7 @@ class QObject;
 namespace IxoChatEngine {
 
 /// Shared cloud images that wait for the client to fetch their thumbnail and say so, after which they are
-/// sent. None waits longer than intervals().fetchTimeout: then it is given up. Any thread.
+/// sent. None waits longer than intervals().thumbnailDownload: then it is given up. Any thread.
 class ThumbnailWaits
 {
 public:

@@ -4,6 +4,7 @@
 #include "messaging/AwaitingQuotes.h"
 #include "messaging/MessageDecoder.h"
 #include "messaging/ReportViewer.h"
+#include "messaging/SensitiveMarks.h"
 #include "messaging/SensitiveWarnings.h"
 #include "messaging/ServerMessages.h"
 #include "messaging/SpecificMessages.h"
@@ -22,6 +23,9 @@ namespace IxoChatEngine {
 namespace {
 
 const char *const unreadDiagnostics = "IXO_IM_UNREAD_DIAGNOSTICS";
+
+/// A page's warning has the view put the fraud warning beside its message; the page tells the chat itself.
+const SensitiveMarks::Telling pageWarning{};
 
 quint64 warnedMsgId(const ChatMsg &warning)
 {
@@ -44,14 +48,14 @@ void logDiagnostics(const ClusterID &id, const ChatMsg &msg)
 } // namespace
 
 HistoryPager::HistoryPager(ChatEngine &engine, DataStore &store, MessageDecoder &decoder,
-                           SpecificMessages &fetch, AwaitingQuotes &awaiting, SensitiveWarnings &sensitive,
+                           SpecificMessages &fetch, AwaitingQuotes &awaiting, SensitiveMarks &marks,
                            const ReportViewer &viewer)
     : m_engine(engine),
       m_store(store),
       m_decoder(decoder),
       m_fetch(fetch),
       m_awaiting(awaiting),
-      m_sensitive(sensitive),
+      m_marks(marks),
       m_viewer(viewer)
 {
 }
@@ -146,7 +150,7 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
     }
 
     if (!warnings.empty())
-        markWarnedMessages(id, std::move(warnings));
+        markWarnedMessages(id, warnings);
 }
 
 void HistoryPager::processHistoryMessage(const ClusterID &id, const std::vector<ChatMsgPtr> &msgs,
@@ -159,7 +163,7 @@ void HistoryPager::processHistoryMessage(const ClusterID &id, const std::vector<
         if (qEnvironmentVariableIsSet(unreadDiagnostics) && msg)
             logDiagnostics(id, *msg);
     }
-    m_store.saveChatMsgs(msgs);
+    m_marks.storeMarked(msgs, [&] { m_store.saveChatMsgs(msgs); });
     if (hasSecondLevelMsg)
         Q_EMIT m_engine.capturedSensitiveInfo(id, int(finalMatchType));
 
@@ -197,30 +201,20 @@ std::vector<quint64> HistoryPager::missingQuotes(const ClusterID &id, const std:
     return missing;
 }
 
-void HistoryPager::markWarnedMessages(const ClusterID &id, std::vector<ChatMsgPtr> warnings)
+void HistoryPager::markWarnedMessages(const ClusterID &id, const std::vector<ChatMsgPtr> &warnings)
 {
-    std::erase_if(warnings, [&](const ChatMsgPtr &warning) {
-        const ChatMsgPtr target = othersStoredMessage(id, warnedMsgId(*warning));
-        if (target)
-            m_sensitive.markSensitive(target);
-        return target != nullptr;
-    });
-
     std::vector<quint64> fetchList;
-    std::erase_if(warnings, [&](const ChatMsgPtr &warning) {
+    for (const ChatMsgPtr &warning : warnings) {
         const quint64 targetId = warnedMsgId(*warning);
-        if (targetId != 0)
+        if (const ChatMsgPtr target = othersStoredMessage(id, targetId)) {
+            m_marks.mark(target, pageWarning);
+        } else if (targetId != 0) {
+            m_marks.markWhenStored(id, targetId, ownUid(), pageWarning);
             fetchList.push_back(targetId);
-        return targetId == 0;
-    });
-    if (fetchList.empty())
-        return;
-    m_fetch.requestSpecificChatMsgs(id, fetchList).then(&m_engine, [this, id, warnings] {
-        for (const ChatMsgPtr &warning : warnings) {
-            if (const ChatMsgPtr target = othersStoredMessage(id, warnedMsgId(*warning)))
-                m_sensitive.markSensitive(target);
         }
-    });
+    }
+    if (!fetchList.empty())
+        m_fetch.requestSpecificChatMsgs(id, fetchList);
 }
 
 ChatMsgPtr HistoryPager::othersStoredMessage(const ClusterID &id, quint64 msgID) const

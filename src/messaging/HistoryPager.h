@@ -14,7 +14,7 @@ class AwaitingQuotes;
 class DataStore;
 class MessageDecoder;
 class ReportViewer;
-class SensitiveWarnings;
+class SensitiveMarks;
 class SpecificMessages;
 
 /// Pages through a cluster's history on the server, and stores what comes back. The listeners run on the
@@ -23,7 +23,7 @@ class HistoryPager
 {
 public:
     HistoryPager(ChatEngine &engine, DataStore &store, MessageDecoder &decoder, SpecificMessages &fetch,
-                 AwaitingQuotes &awaiting, SensitiveWarnings &sensitive, const ReportViewer &viewer);
+                 AwaitingQuotes &awaiting, SensitiveMarks &marks, const ReportViewer &viewer);
 
     /// Returns the key that responseChatMsgs() repeats.
     uint requestChatMsg(const ClusterID &id, quint64 msgID, uchar count, bool isIncludeSvrID, bool isForward);
@@ -41,8 +41,9 @@ private:
     /// The quoted messages that neither the page nor the store holds.
     std::vector<quint64> missingQuotes(const ClusterID &id, const std::vector<ChatMsgPtr> &page,
                                        std::vector<quint64> quoted) const;
-    /// Marks the messages that the warnings are about, fetching those that are not stored.
-    void markWarnedMessages(const ClusterID &id, std::vector<ChatMsgPtr> warnings);
+    /// Marks the messages that the warnings are about; those that are not stored are fetched, and marked once
+    /// they are.
+    void markWarnedMessages(const ClusterID &id, const std::vector<ChatMsgPtr> &warnings);
     /// The warned message, stored and sent by somebody else; else null.
     ChatMsgPtr othersStoredMessage(const ClusterID &id, quint64 msgID) const;
 
@@ -51,7 +52,7 @@ private:
     MessageDecoder &m_decoder;
     SpecificMessages &m_fetch;
     AwaitingQuotes &m_awaiting;
-    SensitiveWarnings &m_sensitive;
+    SensitiveMarks &m_marks;
     const ReportViewer &m_viewer;
 };
 

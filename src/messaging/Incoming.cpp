@@ -8,10 +8,11 @@ Incoming::Incoming(ChatEngine &engine, DataStore &store, MessagePublisher &publi
                    const ReportViewer &viewer)
     : events(engine, store, publisher, members),
       decoder(store, events, members),
-      fetch(store, publisher, decoder, viewer),
-      receiver(engine, store, publisher, decoder, fetch, awaiting, viewer),
-      sensitive(engine, store, publisher, fetch),
-      history(engine, store, decoder, fetch, awaiting, sensitive, viewer),
+      marks(engine, store, publisher),
+      fetch(store, publisher, decoder, marks, viewer),
+      receiver(engine, store, publisher, decoder, fetch, awaiting, marks, viewer),
+      sensitive(store, marks, fetch),
+      history(engine, store, decoder, fetch, awaiting, marks, viewer),
       unknown(engine, store, decoder)
 {
 }

@@ -5,6 +5,7 @@
 #include "messaging/HistoryPager.h"
 #include "messaging/MessageDecoder.h"
 #include "messaging/OnlineReceiver.h"
+#include "messaging/SensitiveMarks.h"
 #include "messaging/SensitiveWarnings.h"
 #include "messaging/SpecificMessages.h"
 #include "messaging/UnknownMessages.h"
@@ -22,6 +23,7 @@ struct Incoming
 
     ClusterEvents events;
     MessageDecoder decoder;
+    SensitiveMarks marks;
     SpecificMessages fetch;
     AwaitingQuotes awaiting;
     OnlineReceiver receiver;

@@ -9,16 +9,18 @@ namespace IxoChatEngine {
 
 MessagePublisher::MessagePublisher(ChatEngine &engine, DataStore &store) : m_engine(engine), m_store(store) {}
 
-void MessagePublisher::publish(const ChatMsgPtr &msg, bool isNeedToBottom)
+bool MessagePublisher::publish(const ChatMsgPtr &msg, bool isNeedToBottom)
 {
-    announce(store(msg));
+    const Stored stored = store(msg);
+    announce(stored);
     emitReceiveChatMsgSignal(msg, isNeedToBottom);
+    return stored.isSaved;
 }
 
 MessagePublisher::Stored MessagePublisher::store(const ChatMsgPtr &msg)
 {
     Stored stored;
-    stored.session = m_store.addChatMsg(msg, stored.isNew);
+    stored.session = m_store.addChatMsg(msg, stored.isNew, &stored.isSaved);
     return stored;
 }
 

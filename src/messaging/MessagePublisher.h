@@ -21,12 +21,14 @@ public:
     {
         SessionPtr session;
         bool isNew = false;
+        /// Whether the database took the message. It is announced and shown all the same.
+        bool isSaved = false;
     };
 
     MessagePublisher(ChatEngine &engine, DataStore &store);
 
-    /// Stores \a msg, announces its session and shows it.
-    void publish(const ChatMsgPtr &msg, bool isNeedToBottom = true);
+    /// Stores \a msg, announces its session and shows it. Returns whether the database took it.
+    bool publish(const ChatMsgPtr &msg, bool isNeedToBottom = true);
 
     /// The steps of publish(), for callers that have something to do in between.
     Stored store(const ChatMsgPtr &msg);

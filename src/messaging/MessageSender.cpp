@@ -222,9 +222,9 @@ bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType ty
     if (msg->type() == ChatMsgType::HiddenOwnReport)
         return false;
 
-    m_publisher.publish(msg);
+    const bool isSaved = m_publisher.publish(msg);
     handBackLocalId(*msg, pLocalId);
-    return true;
+    return isSaved;
 }
 
 int MessageSender::resendMsg(const ChatMsgPtr &msg, bool isInner)

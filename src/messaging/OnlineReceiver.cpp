@@ -5,6 +5,7 @@
 #include "messaging/MessageDecoder.h"
 #include "messaging/MessagePublisher.h"
 #include "messaging/ReportViewer.h"
+#include "messaging/SensitiveMarks.h"
 #include "messaging/ServerMessages.h"
 #include "messaging/SpecificMessages.h"
 #include "messaging/UnknownMessages.h"
@@ -57,13 +58,14 @@ quint64 testSourceUid()
 
 OnlineReceiver::OnlineReceiver(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
                                MessageDecoder &decoder, SpecificMessages &fetch, AwaitingQuotes &awaiting,
-                               const ReportViewer &viewer)
+                               SensitiveMarks &marks, const ReportViewer &viewer)
     : m_engine(engine),
       m_store(store),
       m_publisher(publisher),
       m_decoder(decoder),
       m_fetch(fetch),
       m_awaiting(awaiting),
+      m_marks(marks),
       m_viewer(viewer)
 {
 }
@@ -126,6 +128,11 @@ std::optional<MessagePublisher::Stored> OnlineReceiver::storeForViewer(const Cha
 }
 
 void OnlineReceiver::processOnlineMessage(const ChatMsgPtr &msg)
+{
+    m_marks.storeMarked({msg}, [this, &msg] { publishOnline(msg); });
+}
+
+void OnlineReceiver::publishOnline(const ChatMsgPtr &msg)
 {
     const std::optional<MessagePublisher::Stored> stored = storeForViewer(msg);
     if (!stored)

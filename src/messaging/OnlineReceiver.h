@@ -17,6 +17,7 @@ class AwaitingQuotes;
 class DataStore;
 class MessageDecoder;
 class ReportViewer;
+class SensitiveMarks;
 class SpecificMessages;
 
 /// Takes in the messages that others send while the user is online. Engine thread.
@@ -24,16 +25,18 @@ class OnlineReceiver
 {
 public:
     OnlineReceiver(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
-                   SpecificMessages &fetch, AwaitingQuotes &awaiting, const ReportViewer &viewer);
+                   SpecificMessages &fetch, AwaitingQuotes &awaiting, SensitiveMarks &marks,
+                   const ReportViewer &viewer);
 
     void onChatInGroup(const ChatInGroup::Response &response);
     void onRichTextChatMsg(const RichTextChatMsg::Response &response);
     void onChatEmoteInGroup(const ChatEmoteInGroup::Response &response);
 
-    /// Stores \a msg and brings it before the user.
+    /// Stores \a msg and brings it before the user, marked when a sensitive warning waits for it.
     void processOnlineMessage(const ChatMsgPtr &msg);
 
 private:
+    void publishOnline(const ChatMsgPtr &msg);
     /// Stores \a msg as its viewer may see it. Nothing when that viewer may not know of it, or when it is
     /// stored out of sight.
     std::optional<MessagePublisher::Stored> storeForViewer(const ChatMsgPtr &msg);
@@ -46,6 +49,7 @@ private:
     MessageDecoder &m_decoder;
     SpecificMessages &m_fetch;
     AwaitingQuotes &m_awaiting;
+    SensitiveMarks &m_marks;
     const ReportViewer &m_viewer;
 };
 

@@ -1,8 +1,6 @@
 #include "messaging/SensitiveWarnings.h"
 
-#include "IxoChatEngine/ChatEngine.h"
-#include "IxoChatEngine/SensitiveChatManager.h"
-#include "messaging/MessagePublisher.h"
+#include "messaging/SensitiveMarks.h"
 #include "messaging/ServerMessages.h"
 #include "messaging/SpecificMessages.h"
 #include "platform/core/CoreEngine.h"
@@ -40,11 +38,9 @@ bool keepsWarningInPage(const SensitiveInfo &info)
     return true;
 }
 
-SensitiveWarnings::SensitiveWarnings(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-                                     SpecificMessages &fetch)
-    : m_engine(engine),
-      m_store(store),
-      m_publisher(publisher),
+SensitiveWarnings::SensitiveWarnings(DataStore &store, SensitiveMarks &marks, SpecificMessages &fetch)
+    : m_store(store),
+      m_marks(marks),
       m_fetch(fetch)
 {
 }
@@ -52,19 +48,18 @@ SensitiveWarnings::SensitiveWarnings(ChatEngine &engine, DataStore &store, Messa
 void SensitiveWarnings::onSensitiveWarningChatInGroup(const SensitiveWarningChatMsgInform &warning)
 {
     const ClusterID id = clusterOf(warning);
-    uint matchType = 0;
+    SensitiveMarks::Telling telling{.isPushed = true, .session = m_store.findSession(id)};
     for (const auto &word : warning.GetWordInfoList()) {
         if (word.level == warnedLevel)
-            matchType = word.type;
+            telling.matchType = word.type;
     }
 
     const quint64 targetId = warning.GetSensMsgID();
     const quint64 ownUid = CoreEngine::instance()->getCurrentUid();
-    const SessionPtr session = m_store.findSession(id);
     ChatMsgPtr target;
     const bool isStored = m_store.getChatMsgByMsgID(id, targetId, target);
     if (isStored && target->talkerUID() != ownUid)
-        applyWarning(target, session, matchType);
+        m_marks.mark(target, telling);
 
     const ChatMsgPtr tip = makeTip(ChatMsgType::SensitiveWarningTip, warning, 0);
     tip->encodeToExtra(ExtraKey::SensitiveMsgId, QVariant::fromValue(targetId));
@@ -72,34 +67,9 @@ void SensitiveWarnings::onSensitiveWarningChatInGroup(const SensitiveWarningChat
 
     if (isStored)
         return;
-    m_fetch.requestSpecificChatMsgs(id, {targetId}).then(&m_engine, [=, this] {
-        if (ChatMsgPtr fetched;
-            m_store.getChatMsgByMsgID(id, targetId, fetched) && fetched->talkerUID() != ownUid)
-            applyWarning(fetched, session, matchType);
-    });
-}
-
-void SensitiveWarnings::markSensitive(const ChatMsgPtr &target)
-{
-    mark(target);
-    Q_EMIT m_engine.updateFraudComplaintsTip(target);
-}
-
-void SensitiveWarnings::mark(const ChatMsgPtr &target)
-{
-    target->encodeToExtra(ExtraKey::IsSensitiveMsg, true);
-    m_store.updateChatMsgExtra(target->clusterID(), target->localID(), ExtraKey::IsSensitiveMsg, true);
-}
-
-void SensitiveWarnings::applyWarning(const ChatMsgPtr &target, const SessionPtr &session, uint matchType)
-{
-    mark(target);
-    if (m_publisher.isOpen(target->clusterID())) {
-        Q_EMIT m_engine.capturedSensitiveInfo(target->clusterID(), int(matchType));
-        Q_EMIT m_engine.updateFraudComplaintsTip(target);
-    } else if (session) {
-        SensitiveChatManager::instance().saveSensitiveInfo(session->svrIndex(), target, matchType);
-    }
+    // However late the message comes, and by whichever road, it is marked then.
+    m_marks.markWhenStored(id, targetId, ownUid, telling);
+    m_fetch.requestSpecificChatMsgs(id, {targetId});
 }
 
 } // namespace IxoChatEngine

@@ -1,21 +1,16 @@
 #pragma once
 
 #include "platform/common/ChatMsg.h"
-#include "platform/common/Session.h"
 #include "support/Namespaces.h"
 
 #include <QJsonArray>
 
 struct SensitiveWarningChatMsgInform;
 
-namespace IxoEngine {
-class ChatEngine;
-}
-
 namespace IxoChatEngine {
 
 class DataStore;
-class MessagePublisher;
+class SensitiveMarks;
 class SpecificMessages;
 
 /// What a stored warning says under ExtraKey::SensitiveInfo.
@@ -43,24 +38,18 @@ bool keepsWarningInPage(const SensitiveInfo &info);
 /// The level of a match that the user is warned of.
 inline constexpr uint warnedLevel = 2;
 
-/// Marks other members' messages that the server found sensitive, and tells the user. Engine thread.
+/// Takes in the server's warnings of sensitive words in other members' messages. Engine thread.
 class SensitiveWarnings
 {
 public:
-    SensitiveWarnings(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-                      SpecificMessages &fetch);
+    SensitiveWarnings(DataStore &store, SensitiveMarks &marks, SpecificMessages &fetch);
 
+    /// Stores the warning's tip, and marks its message: now, or once it is stored.
     void onSensitiveWarningChatInGroup(const SensitiveWarningChatMsgInform &warning);
-    /// Marks \a target and has the view put the fraud warning beside it.
-    void markSensitive(const ChatMsgPtr &target);
 
 private:
-    void mark(const ChatMsgPtr &target);
-    void applyWarning(const ChatMsgPtr &target, const SessionPtr &session, uint matchType);
-
-    ChatEngine &m_engine;
     DataStore &m_store;
-    MessagePublisher &m_publisher;
+    SensitiveMarks &m_marks;
     SpecificMessages &m_fetch;
 };
 

@@ -3,6 +3,7 @@
 #include "messaging/MessageDecoder.h"
 #include "messaging/MessagePublisher.h"
 #include "messaging/ReportViewer.h"
+#include "messaging/SensitiveMarks.h"
 #include "messaging/SensitiveWarnings.h"
 #include "messaging/ServerMessages.h"
 #include "messaging/UnknownMessages.h"
@@ -24,10 +25,11 @@ ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record)
 }
 
 SpecificMessages::SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
-                                   const ReportViewer &viewer)
+                                   SensitiveMarks &marks, const ReportViewer &viewer)
     : m_store(store),
       m_publisher(publisher),
       m_decoder(decoder),
+      m_marks(marks),
       m_viewer(viewer)
 {
 }
@@ -78,7 +80,7 @@ void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMess
     }
     if (!records.empty())
         m_store.saveUnknownMsgs(records);
-    m_store.saveChatMsgs(msgs);
+    m_marks.storeMarked(msgs, [&] { m_store.saveChatMsgs(msgs); });
     completeSpecificChatMsgRequest(response.GetSequence());
 }
 

@@ -19,6 +19,7 @@ class DataStore;
 class MessageDecoder;
 class MessagePublisher;
 class ReportViewer;
+class SensitiveMarks;
 
 /// A message made from a record's envelope, for the decoder to complete.
 ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record);
@@ -28,16 +29,17 @@ class SpecificMessages
 {
 public:
     SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
-                     const ReportViewer &viewer);
+                     SensitiveMarks &marks, const ReportViewer &viewer);
 
     /// Settled once the first answer has been stored, also when the server refused, or by
     /// giveUpOverdueRequests() when none came.
     ixo_async::Future<void> requestSpecificChatMsgs(const ClusterID &id,
                                                     const std::vector<quint64> &specificMsgIds);
-    /// Engine thread.
+    /// Stores what came, also after the request was given up. Engine thread.
     void onResponseSpecificChatMsgs(const GetBatchSpecificChatMessage::Response &response);
     /// Settles the requests that have waited intervals().fetchTimeout for an answer, as a refusal would, so
-    /// that what waits on them goes on. A later answer is still stored. Engine thread.
+    /// that what waits on them goes on. A later answer is still stored, and a sensitive warning that waits
+    /// for one of its messages still marks it. Engine thread.
     void giveUpOverdueRequests();
 
 private:
@@ -54,6 +56,7 @@ private:
     DataStore &m_store;
     MessagePublisher &m_publisher;
     MessageDecoder &m_decoder;
+    SensitiveMarks &m_marks;
     const ReportViewer &m_viewer;
     IxoBase::Locked<std::map<quint32, Pending>> m_specificMsgPromises;
 };

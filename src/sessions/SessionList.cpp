@@ -6,6 +6,7 @@
 #include "platform/serverproxy/GroupChatRequests.h"
 #include "store/DataStore.h"
 #include "store/ReportRules.h"
+#include "store/UnreadRule.h"
 #include "support/ContinueOrGiveUp.h"
 #include "support/Logging.h"
 
@@ -67,7 +68,7 @@ ChatMsgPtr SessionList::fallbackPreview(const Session &session) const
 int SessionList::getAllUnreadCount() const
 {
     const SessionPtr questionnaire = SurveyManager::instance().session();
-    return m_store.getAllUnreadCount() + (questionnaire ? int(questionnaire->unreadCount()) : 0);
+    return countAsInt(m_store.getAllUnreadCount() + (questionnaire ? questionnaire->unreadCount() : 0));
 }
 
 void SessionList::hideSession(const ClusterID &id)

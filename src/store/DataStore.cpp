@@ -2,10 +2,21 @@
 
 #include "store/Database.h"
 #include "store/RecallRule.h"
+#include "support/Logging.h"
 
 namespace IxoChatEngine {
 
 namespace {
+
+/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why.
+bool warnUnlessWritten(bool isWritten, const char *what, std::size_t count)
+{
+    if (!isWritten) {
+        qCWarning(lcStore) << "DataStore: not stored, database:" << DataBaseEngine::filePath()
+                           << "reason:" << DataBaseEngine::lastError() << "lost:" << what << count;
+    }
+    return isWritten;
+}
 
 bool isPreviewOf(const Session &session, const ChatMsg &msg)
 {
@@ -52,21 +63,23 @@ void DataStore::completeInit()
     database().completeInit();
 }
 
-SessionPtr DataStore::addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown)
+SessionPtr DataStore::addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool *isSaved)
 {
-    saveChatMsg(msg);
+    const bool saved = saveChatMsg(msg);
+    if (isSaved)
+        *isSaved = saved;
     return applyToSession(msg, isNewOrShown);
 }
 
 bool DataStore::saveChatMsg(const ChatMsgPtr &msg)
 {
-    return database().saveChatMsgs({msg});
+    return warnUnlessWritten(database().saveChatMsgs({msg}), "messages", 1);
 }
 
 void DataStore::saveChatMsgs(const Messages &msgs)
 {
     if (!msgs.empty())
-        database().saveChatMsgs(msgs);
+        warnUnlessWritten(database().saveChatMsgs(msgs), "messages", msgs.size());
 }
 
 SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
@@ -99,7 +112,7 @@ SessionPtr DataStore::updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID)
     const auto statusBefore = msg->sentStatus();
     msg->setMsgID(msgID);
     msg->setSentStatus(SentStatus::Sent);
-    database().updateAckedChatMsg(msg);
+    warnUnlessWritten(database().updateAckedChatMsg(msg), "acknowledgements", 1);
 
     return tryChangePreview(msg->clusterID(), [&](Session &session) {
         const bool showsIt =

@@ -28,9 +28,12 @@ public:
     InClassCache &inClass() { return m_inClass; }
 
     /// Stores \a msg and applies it to its session, which is returned: null only for a hidden report without
-    /// one. Sets \a isNewOrShown when the session was created or shown again.
-    SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown);
-    /// These two leave the sessions alone.
+    /// one. Sets \a isNewOrShown when the session was created or shown again, and \a isSaved, when given, to
+    /// whether the database took the message: it is applied to its session either way.
+    SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool *isSaved = nullptr);
+    /// These two leave the sessions alone. A message that the database refuses to store, here, in
+    /// addChatMsg() or in updateAckedChatMsg(), is logged once, as a warning that names the database and the
+    /// reason.
     bool saveChatMsg(const ChatMsgPtr &msg);
     void saveChatMsgs(const Messages &msgs);
     /// Returns the session when \a msg was its preview, even if no other message was left to replace it.

@@ -38,7 +38,7 @@ void logRestoredSession(const Session &session)
 }
 
 /// The session's share of the total: nothing when it is hidden or muted.
-int countedUnread(const Session &session)
+uint countedUnread(const Session &session)
 {
     const uint unread = session.unreadCount();
     if (unread == 0 || !session.isVisible())
@@ -53,7 +53,7 @@ int countedUnread(const Session &session)
                         << "type:" << int(session.msgType()) << "time:" << session.msgTime()
                         << "clusterFound:" << bool(info) << "configFound:" << bool(config);
     }
-    return int(unread);
+    return unread;
 }
 
 /// Reads the fallback previews at once, so that the merge need not do it under the session lock.
@@ -193,9 +193,9 @@ Sessions SessionStore::getVisibleSessions() const
     });
 }
 
-int SessionStore::getAllUnreadCount() const
+quint64 SessionStore::getAllUnreadCount() const
 {
-    int total = 0;
+    quint64 total = 0;
     for (const SessionPtr &session : m_cache.with([](const SessionCache &cache) { return cache.all(); }))
         total += countedUnread(*session);
     return total;
@@ -204,7 +204,7 @@ int SessionStore::getAllUnreadCount() const
 int SessionStore::getUnreadCount(const ClusterID &id) const
 {
     const SessionPtr session = findSession(id);
-    return session ? int(session->unreadCount()) : 0;
+    return session ? countAsInt(session->unreadCount()) : 0;
 }
 
 ixo_async::Future<void> SessionStore::hideSession(const ClusterID &id)

@@ -37,7 +37,8 @@ public:
     SessionPtr findSession(const ClusterID &id) const;
     /// Copies, each taken between two changes.
     Sessions getVisibleSessions() const;
-    int getAllUnreadCount() const;
+    /// Summed wide: each session may count up to the most that a uint holds.
+    quint64 getAllUnreadCount() const;
     int getUnreadCount(const ClusterID &id) const;
 
     /// Also closes the chat. The future is valid when the contacts engine had to be told.

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 namespace IxoChatEngine {
 
 /// The circumstances in which a message reaches its session.
@@ -33,5 +35,11 @@ struct Unread
 
 /// What a session with \a count unread messages has after \a arrival.
 Unread unreadAfter(const Arrival &arrival, uint count);
+
+/// A count of unread messages as the facade's int says it: one beyond its range says the most it can.
+inline int countAsInt(quint64 count)
+{
+    return int(qMin(count, quint64(std::numeric_limits<int>::max())));
+}
 
 } // namespace IxoChatEngine

@@ -15,6 +15,9 @@ struct Intervals
     Duration sweep{5'000};
     /// Work that waits for a fetch goes on without it after this long.
     Duration fetchTimeout{30'000};
+    /// How long a thumbnail's download is waited for: the library's own for a shared image, and the client's
+    /// for a cloud image, which is sent once the client reports it.
+    Duration thumbnailDownload{300'000};
 
     /// Pause between two rounds of fetching the sessions' latest messages.
     Duration latestMessageTick{1'000};

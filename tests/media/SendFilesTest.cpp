@@ -224,11 +224,16 @@ TEST_F(SendFiles, ACloudImageWaitsForTheClientsThumbnail)
 
 namespace {
 
-/// An engine that waits a second at most for the client's fetch of a cloud image's thumbnail.
+/// An engine that waits a second at most for the client's fetch of a cloud image's thumbnail, and long for
+/// fetches of messages: the two are not the same wait.
 class CloudImageGiveUp : public MediaTest
 {
 protected:
-    CloudImageGiveUp() { IxoChatEngine::intervals().fetchTimeout = std::chrono::seconds(1); }
+    CloudImageGiveUp()
+    {
+        IxoChatEngine::intervals().thumbnailDownload = std::chrono::seconds(1);
+        IxoChatEngine::intervals().fetchTimeout = std::chrono::hours(1);
+    }
 };
 
 } // namespace

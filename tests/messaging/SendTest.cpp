@@ -3,8 +3,10 @@
 #include "async/Post.h"
 #include "harness/LogCapture.h"
 #include "platform/base/IxoTrack.h"
+#include "platform/common/DataBaseEngine.h"
 #include "platform/contacts/SchoolChartManager.h"
 
+#include <QFile>
 #include <QSemaphore>
 
 #include <optional>
@@ -285,6 +287,70 @@ TEST_F(Send, AHiddenReportTouchesNoSession)
     EXPECT_EQ(stored(taught, localId)->type(), ChatMsgType::HiddenLessonReport);
     EXPECT_EQ(added.count() + updated.count(), 0);
     EXPECT_EQ(engine->findSession(taught), nullptr);
+}
+
+namespace {
+
+/// While it lives, the message database is a file that takes no byte, as on a full disk.
+class FullDatabase
+{
+public:
+    FullDatabase() { fill(); }
+    ~FullDatabase() { empty(); }
+    Q_DISABLE_COPY_MOVE(FullDatabase)
+
+    static bool isPossible() { return QFile::exists(device); }
+
+private:
+    static constexpr const char *device = "/dev/full";
+
+    static void empty()
+    {
+        DataBaseEngine::instance()->close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(DataBaseEngine::filePath() + suffix);
+    }
+    static void fill()
+    {
+        empty();
+        EXPECT_TRUE(QFile::link(device, DataBaseEngine::filePath()));
+    }
+};
+
+} // namespace
+
+TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsToldOnce)
+{
+    if (!FullDatabase::isPossible())
+        GTEST_SKIP() << "no device that is always full";
+    engine->chatWith(group, {});
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    server().delay<ChatInGroup>();
+    engine->sentTextChatMsg(group, "acknowledged later");
+    settle();
+
+    const FullDatabase full;
+    const struct
+    {
+        const char *road;
+        std::function<void()> act;
+        const char *lost;
+    } roads[] = {
+        {"kept here", [&] { EXPECT_FALSE(engine->sentRichTextChatMsgLocal(group, ChatMsgType::Text, "{}")); },
+         "lost: messages 1"},
+        {"received", [&] { server().say(group, Sandbox::Sandbox::peerUid, "unkept"); }, "lost: messages 1"},
+        {"acknowledged", [&] { server().restore(); }, "lost: acknowledgements 1"},
+    };
+    for (const auto &[road, act, lost] : roads) {
+        const LogCapture log;
+        act();
+        settle();
+        EXPECT_EQ(log.count("DataStore: not stored"), 1) << road;
+        EXPECT_EQ(log.count(lost), 1) << road;
+        EXPECT_EQ(log.count("reason: \"database or disk is full\""), 1) << road;
+        EXPECT_TRUE(log.contains(DataBaseEngine::filePath())) << road;
+    }
+    EXPECT_EQ(sent.count(), 1) << "the send ends all the same";
 }
 
 TEST_F(Send, ACreatedChatThatComesAfterReleaseIsIgnored)

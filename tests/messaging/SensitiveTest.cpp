@@ -1,6 +1,9 @@
 #include "IncomingTest.h"
 
 #include "IxoChatEngine/SensitiveChatManager.h"
+#include "harness/LogCapture.h"
+#include "messaging/SensitiveMarks.h"
+#include "sandbox/chat/Bodies.h"
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -97,4 +100,124 @@ TEST_F(Sensitive, AFloatingChatIsToldAtOnceAndAClosedOneWithoutSessionIsOnlyMark
     EXPECT_TRUE(isMarked(storedMsg(sessionless, 9)));
     int type = 0;
     EXPECT_FALSE(SensitiveChatManager::instance().hasSensitiveInfo(0, sessionless, type));
+}
+
+namespace {
+
+/// An engine that soon gives up a fetch of messages that the server doesn't answer.
+class ImpatientSensitive : public Testing::IncomingTest
+{
+protected:
+    ImpatientSensitive()
+    {
+        IxoChatEngine::intervals().fetchTimeout = std::chrono::milliseconds(100);
+        IxoChatEngine::intervals().sweep = std::chrono::milliseconds(20);
+    }
+
+    static MessageRecord textRecord(quint64 msgId, const char *text)
+    {
+        ChatMsg msg;
+        msg.setContent(QString::fromUtf8(text));
+        return {msgId, peer, MessageCode::Text,
+                Sandbox::Bodies::text(0, msg.toSvrJsonString().toStdString(), {}, {}), 1'700'000'000};
+    }
+
+    static MessageRecord warningRecord(quint64 msgId, quint64 target)
+    {
+        return {msgId, 0, MessageCode::SensitiveWarning, Sandbox::Bodies::warning(target, {{2, 6}}),
+                1'700'000'000};
+    }
+
+    /// Delivers a history page of the group that nobody asked for.
+    void deliver(const std::vector<MessageRecord> &records)
+    {
+        GetForwardChatInGroup::Response page;
+        page.clusterId = group.id();
+        page.sequence = 77;
+        page.fragmentNum = 1;
+        page.records = records;
+        server().deliver(page);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(ImpatientSensitive, AWarningOutlivesTheGiveUpOfItsFetchAndMarksItsMessageOnceByAnyRoad)
+{
+    SignalLog captured(engine, &ChatEngine::capturedSensitiveInfo);
+    SignalLog tipped(engine, &ChatEngine::updateFraudComplaintsTip);
+    enum class Road {
+        LateAnswer,
+        HistoryPage,
+        Push,
+    };
+    const struct
+    {
+        const char *name;
+        bool isPushedWarning;
+        Road road;
+    } cases[] = {
+        {"pushed warning, late answer", true, Road::LateAnswer},
+        {"pushed warning, history page", true, Road::HistoryPage},
+        {"pushed warning, the message's push", true, Road::Push},
+        {"page's warning, late answer", false, Road::LateAnswer},
+        {"page's warning, history page", false, Road::HistoryPage},
+        {"page's warning, the message's push", false, Road::Push},
+    };
+    quint64 pageWarningId = 10'000;
+    for (const auto &[name, isPushedWarning, road] : cases) {
+        captured.clear();
+        tipped.clear();
+        server().delay<GetBatchSpecificChatMessage>();
+        // A message that is pushed later gets the next id but one after the pushed warning's.
+        const quint64 last = server().remember(group, {peer, "before"});
+        const quint64 target = road == Road::Push ? last + (isPushedWarning ? 2 : 1)
+                                                  : server().remember(group, {peer, "bad words"});
+
+        const LogCapture log;
+        if (isPushedWarning)
+            server().warn(group, target, {{2, 6}});
+        else
+            deliver({warningRecord(++pageWarningId, target)});
+        ASSERT_TRUE(waitUntil([&] { return log.contains("fetches of messages that had no answer"); }))
+            << name;
+        EXPECT_FALSE(storedMsg(group, target)) << name;
+
+        if (road == Road::HistoryPage) {
+            engine->requestChatMsg(group, target, 1, true, true);
+        } else if (road == Road::Push) {
+            ASSERT_EQ(server().say(group, {peer, "bad words"}), target) << name;
+        }
+        server().restore();
+        settle();
+        settle();
+
+        const ChatMsgPtr marked = storedMsg(group, target);
+        ASSERT_TRUE(marked) << name;
+        EXPECT_TRUE(isMarked(marked)) << name;
+        EXPECT_EQ(captured.count(), isPushedWarning ? 1 : 0) << name;
+        ASSERT_EQ(tipped.count(), 1) << name;
+        EXPECT_EQ(std::get<0>(tipped.last())->msgID(), target) << name;
+    }
+}
+
+TEST_F(ImpatientSensitive, WarningsWaitUpToABoundThatTheOldestLeave)
+{
+    SignalLog tipped(engine, &ChatEngine::updateFraudComplaintsTip);
+    server().staySilent<GetBatchSpecificChatMessage>();
+    constexpr quint64 firstTarget = 20'000;
+    const quint64 lastTarget = firstTarget + IxoChatEngine::SensitiveMarks::pendingBound + 1;
+    std::vector<MessageRecord> warnings;
+    for (quint64 target = firstTarget; target <= lastTarget; ++target)
+        warnings.push_back(warningRecord(target + 10'000, target));
+    const LogCapture log;
+    deliver(warnings);
+    EXPECT_EQ(log.count("sensitive warnings that wait for their message are at their bound"), 1);
+
+    deliver({textRecord(firstTarget, "dropped"), textRecord(lastTarget, "kept")});
+    EXPECT_FALSE(isMarked(storedMsg(group, firstTarget)));
+    EXPECT_TRUE(isMarked(storedMsg(group, lastTarget)));
+    ASSERT_EQ(tipped.count(), 1);
+    EXPECT_EQ(std::get<0>(tipped.last())->msgID(), lastTarget);
 }

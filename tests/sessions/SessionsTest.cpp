@@ -102,6 +102,29 @@ TEST_F(SessionsTest, TotalSkipsHiddenAndMutedSessions)
     EXPECT_EQ(updated.count(), 1);
 }
 
+TEST_F(SessionsTest, TotalThatNoIntCanHoldSaysTheMostItCan)
+{
+    constexpr uint most = std::numeric_limits<int>::max();
+    constexpr uint beyond = std::numeric_limits<uint>::max();
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    receiveSnapshot({sampleSession(group, 1, 0), sampleSession(other, 1, 0)});
+
+    struct Case
+    {
+        uint first;
+        uint second;
+        int total;
+    };
+    for (const Case &c :
+         {Case{5, 4, 9}, Case{most, 0, int(most)}, Case{most - 1, 1, int(most)}, Case{most, 1, int(most)},
+          Case{beyond, 0, int(most)}, Case{beyond, beyond, int(most)}, Case{0, 0, 0}}) {
+        engine->updateUnreadCount(group, c.first);
+        engine->updateUnreadCount(other, c.second);
+        EXPECT_EQ(engine->getAllUnreadCount(), c.total) << c.first << " + " << c.second;
+        EXPECT_EQ(engine->getUnreadCount(group), int(qMin(c.first, most))) << c.first;
+    }
+}
+
 TEST_F(SessionsTest, ReadCursorMovesForwardUpToTheLastMessage)
 {
     addMessage(sampleMessage(group, 10));

@@ -187,7 +187,7 @@ TEST_F(DataStoreTest, NoMessageGoesUncountedBetweenThreads)
     std::thread other(arrive);
     arrive();
     other.join();
-    EXPECT_EQ(store.getAllUnreadCount(), 2 * perThread);
+    EXPECT_EQ(store.getAllUnreadCount(), 2U * perThread);
     EXPECT_EQ(reloaded()->unreadCount(), 2U * perThread);
 }
 
