@@ -58,8 +58,8 @@ void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
 {
     const bool isSuccess = response.GetRspCode() == ResponseCode::Success;
     if (!isSuccess)
-        qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << response.GetRspCode()
-                                       << responseMeaning(response.GetRspCode());
+        qCWarning(lcInClass).noquote()
+            << "error code:" << Qt::hex << response.GetRspCode() << responseMeaning(response.GetRspCode());
 
     const Answered answered = takeAnswered(response.GetSequence(), isSuccess);
     if (const auto *send = std::get_if<PendingSend>(&answered))

@@ -27,27 +27,21 @@ void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
 {
     qCInfo(lcMessaging) << "ChatEngine start cancelChatMsg, msgId:" << msg->msgID()
                         << ",localId:" << msg->localID() << ",content:" << msg->content();
-    const ClaimSet::Claim hold = holdIfDelivered(Kind::Recall, *msg);
-    if (!hold)
-        return;
-    const CancelChatInGroup request =
-        cancelRequest(msg->clusterID(), msg->msgID(), msg->localID(), timeLimit);
-    add(Kind::Recall, msg, request.GetSequence());
-    request.send();
+    const ClusterID id = msg->clusterID();
+    const CancelChatInGroup request(id.id(), quint16(id.type()), msg->msgID(), msg->localID(), 0, nullptr,
+                                    timeLimit);
+    if (addIfDelivered(Kind::Recall, msg, request.GetSequence()))
+        sendCancelRequest(request);
 }
 
 void MessageOperations::showHideChatMsg(const ChatMsgPtr &msg, bool isVisible)
 {
-    const Kind kind = isVisible ? Kind::Show : Kind::Hide;
-    const ClaimSet::Claim hold = holdIfDelivered(kind, *msg);
-    if (!hold)
-        return;
     const ClusterID id = msg->clusterID();
     const ChatHideShow request(id.id(), quint16(id.type()), msg->msgID(),
                                isVisible ? HideShowOperation::Show : HideShowOperation::Hide, {},
                                msg->localID(), 0, nullptr);
-    add(kind, msg, request.GetSequence());
-    request.send();
+    if (addIfDelivered(isVisible ? Kind::Show : Kind::Hide, msg, request.GetSequence()))
+        request.send();
 }
 
 void MessageOperations::setMessageToTop(const ChatMsgPtr &msg, bool isTop)
@@ -162,24 +156,18 @@ const char *MessageOperations::nameOf(Kind kind)
 
 /// A message without a server id has none for the request to name, and while it is on its way the answer
 /// would end its send.
-///
-/// The hold is kept until the operation counts as waiting, so that no resend of the message starts in
-/// between.
-ClaimSet::Claim MessageOperations::holdIfDelivered(Kind kind, const ChatMsg &msg) const
+bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence)
 {
-    ClaimSet::Claim hold = msg.msgID() == 0 ? ClaimSet::Claim() : m_hold(msg.localID());
-    if (!hold)
+    // Held until the operation counts as waiting, so that no resend of the message starts in between, and let
+    // go before its request leaves, so that whoever hears of its answer may act on the message again.
+    const ClaimSet::Claim hold = msg->msgID() == 0 ? ClaimSet::Claim() : m_hold(msg->localID());
+    if (!hold) {
         qCWarning(lcMessaging) << nameOf(kind)
-                               << "refused, the message is not delivered yet, localID:" << msg.localID();
-    return hold;
-}
-
-bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg)
-{
-    const ClaimSet::Claim hold = holdIfDelivered(kind, *msg);
-    if (hold)
-        add(kind, msg);
-    return bool(hold);
+                               << "refused, the message is not delivered yet, localID:" << msg->localID();
+        return false;
+    }
+    add(kind, msg, requestSequence);
+    return true;
 }
 
 void MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence)
@@ -337,16 +325,17 @@ void MessageOperations::processMessageToTopAck(const ChatMsgPtr &msg, bool isTop
         Q_EMIT m_engine.updateMessageToTopAck(tip, pinned.front());
 }
 
-CancelChatInGroup cancelRequest(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit)
+void sendCancelRequest(const CancelChatInGroup &request)
 {
-    qCInfo(lcMessaging) << "requestCancelChatMsg, groudId:" << id.id() << ", msgID:" << msgId
-                        << ",sequence:" << sequence << ",timeLimit:" << timeLimit;
-    return {id.id(), quint16(id.type()), msgId, sequence, 0, nullptr, timeLimit};
+    qCInfo(lcMessaging) << "requestCancelChatMsg, groudId:" << request.clusterId
+                        << ", msgID:" << request.targetMsgId << ",sequence:" << request.chatSequence
+                        << ",timeLimit:" << request.timeLimit;
+    request.send();
 }
 
 void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit)
 {
-    cancelRequest(id, msgId, sequence, timeLimit).send();
+    sendCancelRequest(CancelChatInGroup(id.id(), quint16(id.type()), msgId, sequence, 0, nullptr, timeLimit));
 }
 
 void requestModifyChatMsg(const ChatMsg &msg)

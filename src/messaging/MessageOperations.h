@@ -92,8 +92,7 @@ private:
 
     static const char *nameOf(Kind kind);
 
-    ClaimSet::Claim holdIfDelivered(Kind kind, const ChatMsg &msg) const;
-    bool addIfDelivered(Kind kind, const ChatMsgPtr &msg);
+    bool addIfDelivered(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence = 0);
     void add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence = 0);
     std::optional<Operation> takeFirst(const std::function<bool(const Operation &)> &matches);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack);
@@ -117,7 +116,8 @@ private:
 };
 
 /// The bare requests, for which nothing waits.
-CancelChatInGroup cancelRequest(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit);
+/// Logs and sends a recall.
+void sendCancelRequest(const CancelChatInGroup &request);
 void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit);
 void requestModifyChatMsg(const ChatMsg &msg);
 
