@@ -133,7 +133,8 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
     m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), stored);
     if (!stored)
         return {};
-    const bool isDelivered = stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0;
+    // A server id is given once, on delivery.
+    const bool isDelivered = stored->msgID() != 0;
     const bool isRefusal = ack.GetChatRspCode() != ResponseCode::Success;
     if (isDelivered || (isRefusal && stored->sentStatus() == SentStatus::Failed)) {
         qCInfo(lcMessaging) << "answer for a message whose send has ended changes nothing, localID:"
