@@ -175,8 +175,9 @@ void MessageOperations::add(Kind kind, const ChatMsgPtr &msg)
         earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
     m_waiting.push_back({kind, msg, IxoTime::getMSecsSinceEpoch()});
 
-    // One leaves at most, and only those after it are younger.
-    if (m_waiting.size() > m_bound.most()) {
+    // One leaves at most, and only those after it are younger. A notice pin's late answer finds nothing to
+    // do, and would only take the answer to another operation.
+    if (m_waiting.size() > m_bound.most() && m_waiting.front().kind != Kind::PinNotice) {
         const ChatMsg &leaving = *m_waiting.front().msg;
         const bool isSuperseded =
             std::any_of(m_waiting.begin() + 1, m_waiting.end(),
@@ -201,14 +202,16 @@ MessageOperations::takeFirst(const std::function<bool(const Operation &)> &match
 }
 
 /// All operations on a message share its local id, and the server answers them in order. One whose answer was
-/// lost, or comes as a response of its own, must not take the answer to a later one.
+/// lost must not take the answer to a later one. A notice pin is answered by a response of its own, never
+/// under the local id.
 std::optional<MessageOperations::Operation> MessageOperations::takeAnswered(quint64 localId)
 {
     const qint64 overdue = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
-    const auto isForMessage = [&](const Operation &operation) { return operation.msg->localID() == localId; };
+    const auto isForMessage = [&](const Operation &operation) {
+        return operation.msg->localID() == localId && operation.kind != Kind::PinNotice;
+    };
     const auto isAwaited = [&](const Operation &operation) {
-        return isForMessage(operation) && operation.kind != Kind::PinNotice
-               && operation.requestedAt > overdue;
+        return isForMessage(operation) && operation.requestedAt > overdue;
     };
 
     std::optional<Operation> awaited = takeFirst(isAwaited);

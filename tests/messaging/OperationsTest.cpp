@@ -55,6 +55,26 @@ TEST_F(Operations, RefusedOrLostRecallIsNotCompletedByAPin)
     EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
 }
 
+TEST_F(Operations, SlowAnswerIsNotTakenByANoticePin)
+{
+    ChatMsgPtr msg = sendText(group);
+    SignalLog undone(engine, &ChatEngine::undoChatMsg);
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+
+    // A notice pin is answered by a response of its own, which is lost here.
+    server().staySilent<OperateChatOnTop>();
+    engine->operateNoticeOnTop(msg);
+    server().delay<CancelChatInGroup>();
+    engine->cancelChatMsg(msg);
+    IxoTime::setOffset(1min);
+    server().restore();
+
+    ASSERT_TRUE(undone.waitFor(1));
+    settle();
+    EXPECT_EQ(pinned.count(), 0);
+    EXPECT_TRUE(stored(group, msg->localID())->isUndone());
+}
+
 TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
 {
     constexpr std::size_t beyond = 2;
