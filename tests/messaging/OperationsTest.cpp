@@ -160,6 +160,7 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
         server().delay();
         operation.ask(*engine, delivered);
         EXPECT_EQ(engine->resendMsg(delivered), -1);
+        EXPECT_EQ(engine->resendMsg(delivered, true), -1);
         server().restore();
         settle();
         EXPECT_EQ(server().requests<ChatInGroup>().size(), sends);
