@@ -124,8 +124,11 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
 
 void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response)
 {
+    // Server ids count within a chat.
+    const ClusterID id = clusterOf(response);
     const std::optional<Operation> pin = takeFirst([&](const Operation &operation) {
-        return operation.kind == Kind::PinNotice && operation.msg->msgID() == response.GetSetMsgID();
+        return operation.kind == Kind::PinNotice && operation.msg->msgID() == response.GetSetMsgID()
+               && operation.msg->clusterID() == id;
     });
     if (isFault(response) || !pin)
         return;

@@ -75,6 +75,25 @@ TEST_F(Operations, SlowAnswerIsNotTakenByANoticePin)
     EXPECT_TRUE(stored(group, msg->localID())->isUndone());
 }
 
+TEST_F(Operations, NoticePinIsAnsweredInItsOwnChat)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    ChatMsgPtr first = sendText(group);
+    ChatMsgPtr second = sendText(other);
+    ASSERT_EQ(first->msgID(), second->msgID());
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+
+    server().staySilent<OperateChatOnTop>();
+    engine->operateNoticeOnTop(first);
+    server().restore();
+    engine->operateNoticeOnTop(second);
+
+    ASSERT_TRUE(pinned.waitFor(1));
+    settle();
+    EXPECT_EQ(pinned.count(), 1);
+    EXPECT_EQ(std::get<0>(pinned.last())->clusterID(), other);
+}
+
 TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
 {
     constexpr std::size_t beyond = 2;
