@@ -126,8 +126,11 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
 
 void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response)
 {
+    // Server ids count within a chat.
+    const ClusterID id = clusterOf(response);
     const std::optional<Operation> pin = takeFirst([&](const Operation &operation) {
-        return operation.kind == Kind::PinNotice && operation.msg->msgID() == response.GetSetMsgID();
+        return operation.kind == Kind::PinNotice && operation.msg->msgID() == response.GetSetMsgID()
+               && operation.msg->clusterID() == id;
     });
     if (isFault(response) || !pin)
         return;
@@ -178,8 +181,9 @@ void MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSeq
         earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
     m_waiting.push_back({kind, msg, requestSequence, IxoTime::getMSecsSinceEpoch()});
 
-    // One leaves at most, and only those after it are younger.
-    if (m_waiting.size() > m_bound.most()) {
+    // One leaves at most, and only those after it are younger. A notice pin's late answer finds nothing to
+    // do, and would only take the answer to another operation.
+    if (m_waiting.size() > m_bound.most() && m_waiting.front().kind != Kind::PinNotice) {
         const ChatMsg &leaving = *m_waiting.front().msg;
         const bool isSuperseded =
             std::any_of(m_waiting.begin() + 1, m_waiting.end(),
@@ -232,17 +236,18 @@ typename Entries::iterator findAnswered(Entries &entries, const GroupChatRecvAck
 } // namespace
 
 /// All operations on a message share its local id; those that the engine sent are told apart by their
-/// request's sequence. The others are answered in order, but one whose answer was lost, or comes as a
-/// response of its own, must not take the answer to a later one.
+/// request's sequence. The others are answered in order, but one whose answer was lost must not take the
+/// answer to a later one. A notice pin is answered by a response of its own, never under the local id.
 std::optional<MessageOperations::Operation>
 MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack)
 {
     const qint64 overdue = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
     const auto isForAck = [&](const Operation &operation) {
-        return isAnswer(ack, operation.requestSequence, operation.msg->localID());
+        return isAnswer(ack, operation.requestSequence, operation.msg->localID())
+               && operation.kind != Kind::PinNotice;
     };
     const auto isAwaited = [&](const Operation &operation) {
-        return isForAck(operation) && operation.kind != Kind::PinNotice && operation.requestedAt > overdue;
+        return isForAck(operation) && operation.requestedAt > overdue;
     };
 
     const std::lock_guard lock(m_mutex);

@@ -78,7 +78,7 @@ private:
         qint64 requestedAt;
     };
 
-    /// What is left of an operation that left the bound unanswered.
+    /// What is left of an operation that left the bound unanswered; a notice pin leaves nothing.
     struct GivenUp
     {
         Kind kind;

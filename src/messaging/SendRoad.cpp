@@ -144,7 +144,8 @@ void SendRoad::leaveCreatingChat(quint64 localId)
 
 bool SendRoad::waitsForChatOrAck(quint64 localId) const
 {
-    return isCreatingChat(localId) || m_acks.isWaiting(localId);
+    // An operation's answer would end the send as well.
+    return isCreatingChat(localId) || m_acks.isWaiting(localId) || m_acks.awaitsOperation(localId);
 }
 
 bool SendRoad::isInAStep(quint64 localId) const

@@ -70,8 +70,8 @@ public:
     /// has stored its failure and before it tells of it, so that a resend made on hearing of it is not
     /// refused.
     void endResend(quint64 localId);
-    /// Whether the message waits for its single chat or for its acknowledgement: past every step from which
-    /// its request is sent.
+    /// Whether the message waits for its single chat or for its acknowledgement, past every step from which
+    /// its request is sent, or an operation on it awaits its answer, which comes under the same local id.
     bool waitsForChatOrAck(quint64 localId) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.

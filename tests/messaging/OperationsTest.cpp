@@ -55,6 +55,45 @@ TEST_F(Operations, RefusedOrLostRecallIsNotCompletedByAPin)
     EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
 }
 
+TEST_F(Operations, SlowAnswerIsNotTakenByANoticePin)
+{
+    ChatMsgPtr msg = sendText(group);
+    SignalLog undone(engine, &ChatEngine::undoChatMsg);
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+
+    // A notice pin is answered by a response of its own, which is lost here.
+    server().staySilent<OperateChatOnTop>();
+    engine->operateNoticeOnTop(msg);
+    server().delay<CancelChatInGroup>();
+    engine->cancelChatMsg(msg);
+    IxoTime::setOffset(1min);
+    server().restore();
+
+    ASSERT_TRUE(undone.waitFor(1));
+    settle();
+    EXPECT_EQ(pinned.count(), 0);
+    EXPECT_TRUE(stored(group, msg->localID())->isUndone());
+}
+
+TEST_F(Operations, NoticePinIsAnsweredInItsOwnChat)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    ChatMsgPtr first = sendText(group);
+    ChatMsgPtr second = sendText(other);
+    ASSERT_EQ(first->msgID(), second->msgID());
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+
+    server().staySilent<OperateChatOnTop>();
+    engine->operateNoticeOnTop(first);
+    server().restore();
+    engine->operateNoticeOnTop(second);
+
+    ASSERT_TRUE(pinned.waitFor(1));
+    settle();
+    EXPECT_EQ(pinned.count(), 1);
+    EXPECT_EQ(std::get<0>(pinned.last())->clusterID(), other);
+}
+
 TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
 {
     constexpr std::size_t beyond = 2;
@@ -140,6 +179,7 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
         server().delay();
         operation.ask(*engine, delivered);
         EXPECT_EQ(engine->resendMsg(delivered), -1);
+        EXPECT_EQ(engine->resendMsg(delivered, true), -1);
         server().restore();
         settle();
         EXPECT_EQ(server().requests<ChatInGroup>().size(), sends);
