@@ -2,6 +2,7 @@
 
 #include "platform/serverproxy/Connection.h"
 
+#include <functional>
 #include <typeindex>
 
 namespace Sandbox {
@@ -65,6 +66,9 @@ public:
     }
     /// Forgets the orders and answers what was held back.
     void restore();
+    /// Runs \a linger on the sender's thread once a request is answered, before its send returns: a transport
+    /// whose write returns late. Empty, sends return at once.
+    void setLinger(std::function<void(const IRequest &)> linger);
 
     /// The code that a handler should answer \a request with.
     quint32 resultFor(const IRequest &request) const;
@@ -116,6 +120,7 @@ private:
     std::vector<Order> m_orders;
     std::vector<RequestPtr> m_recorded;
     std::vector<RequestPtr> m_held;
+    std::function<void(const IRequest &)> m_linger;
     bool m_recording = true;
 };
 

@@ -715,8 +715,8 @@ TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
     IxoChatEngine::LifetimeGuard guard(engine);
     IxoChatEngine::ChatInClassMessageStore store;
     IxoChatEngine::InClassAckTracker acks(*engine, store);
-    IxoChatEngine::InClassOutbox outbox(acks);
     IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassOutbox outbox(acks, resending);
     IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
     sandbox.web().fail(Sandbox::WebPath::imShareFile);
     /// What fails a message while its download starts: prepared for the message, and then run.
