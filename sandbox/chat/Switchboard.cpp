@@ -26,6 +26,7 @@ void Switchboard::restore()
 {
     std::unique_lock lock(m_mutex);
     m_orders.clear();
+    m_linger = {};
     const auto held = std::exchange(m_held, {});
     lock.unlock();
     for (const RequestPtr &request : held)

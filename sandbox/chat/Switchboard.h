@@ -2,7 +2,10 @@
 
 #include "platform/serverproxy/Connection.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <typeindex>
 
 namespace Sandbox {
@@ -64,11 +67,19 @@ public:
     {
         addOrder({&isA<Request>, Reaction::Drop});
     }
-    /// Forgets the orders and answers what was held back.
+    /// The first send of a \a Request from this thread returns only once \a linger has run, after the request
+    /// was answered: a transport whose write returns late.
+    template <typename Request>
+    void lingerOnce(std::function<void()> linger)
+    {
+        const auto lingered = std::make_shared<std::atomic_bool>(false);
+        setLinger([=, sender = std::this_thread::get_id()](const IRequest &request) {
+            if (std::this_thread::get_id() == sender && isA<Request>(request) && !lingered->exchange(true))
+                linger();
+        });
+    }
+    /// Forgets the orders, a linger among them, and answers what was held back.
     void restore();
-    /// Runs \a linger on the sender's thread once a request is answered, before its send returns: a transport
-    /// whose write returns late. Empty, sends return at once.
-    void setLinger(std::function<void(const IRequest &)> linger);
 
     /// The code that a handler should answer \a request with.
     quint32 resultFor(const IRequest &request) const;
@@ -111,6 +122,7 @@ private:
     }
 
     void send(const RequestPtr &request) override;
+    void setLinger(std::function<void(const IRequest &)> linger);
     void answer(const IRequest &request) const;
     void addOrder(const Order &order);
     Order orderFor(const IRequest &request) const;

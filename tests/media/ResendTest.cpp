@@ -138,10 +138,10 @@ protected:
     /// A cloud file of \a type that \a share shares again at \a path, and \a resend.
     Case sharedAgainAt(const QString &path, const char *name, ChatMsgType type,
                        const std::function<int(ChatMsgPtr &)> &share,
-                       std::function<int(ChatMsgPtr &)> resend = {}, Again again = Again::Sends)
+                       const std::function<int(ChatMsgPtr &)> &resend = {}, Again again = Again::Sends)
     {
         return {name, [=, this] { return heldAt(path, ownFailedCloudFile(type), share); },
-                resend ? std::move(resend) : share, restoring(path), again};
+                resend ? resend : share, restoring(path), again};
     }
 
     /// A cloud image that waits for the client to report its thumbnail, and what reports it.

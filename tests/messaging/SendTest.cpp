@@ -7,9 +7,7 @@
 
 #include <QSemaphore>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -438,12 +436,7 @@ TEST_F(Send, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
             again = c.resend(ended);
             heard.release();
         });
-        // Only the first resend's write, made on this thread.
-        std::atomic_bool lingered = false;
-        server().setLinger([&, resender = std::this_thread::get_id()](const IRequest &request) {
-            if (std::this_thread::get_id() != resender || !dynamic_cast<const ChatInGroup *>(&request)
-                || lingered.exchange(true))
-                return;
+        server().lingerOnce<ChatInGroup>([&] {
             c.meanwhile();
             // Bounded only so that a fault can't hang the run.
             heard.tryAcquire(1, 10'000);
@@ -452,7 +445,6 @@ TEST_F(Send, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
         const std::size_t before = server().requests<ChatInGroup>().size();
 
         EXPECT_EQ(engine->resendMsg(msg), 0);
-        server().setLinger({});
         QObject::disconnect(connection);
         EXPECT_EQ(again, 0);
         server().restore();
