@@ -111,8 +111,7 @@ public Q_SLOTS:
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;
-    /// Sends a failed rich-text message again; does nothing while the message is still on its way or once it
-    /// was sent.
+    /// Sends a failed rich-text message again; does nothing while the message is still on its way.
     virtual void reSendRichTextChatMsg(ChatMsgPtr &msgPtr) = 0;
     /// Asks the server to pin a notice.
     virtual void operateNoticeOnTop(const ChatMsgPtr &msgPtr) = 0;
@@ -188,10 +187,9 @@ public Q_SLOTS:
                                       qulonglong orgDiskId, bool isWeike = false) = 0;
     /// Uploads a failed local file again: 1 when the upload was started, 0 when a single chat is created
     /// first or the upload was refused after the message moved (failed, told by updateTransferStatus()). -1
-    /// and nothing changes while it is still on its way, once it was sent, or when the file is gone.
+    /// and nothing changes while it is still on its way or when the file is gone.
     virtual int reSendLocalFile(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed cloud file again; -1 and nothing changes while it is still on its way or once it was
-    /// sent.
+    /// Sends a failed cloud file again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudFile(ChatMsgPtr &msgPtr) = 0;
     /// Cancels the message's transfer. Returns 100 when it has none, -1 for a null message.
     virtual int closeSendFileTask(ChatMsgPtr &msgPtr) = 0;
@@ -219,12 +217,11 @@ public Q_SLOTS:
     virtual int saveExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
     /// saveExam() for an exam of the older kind.
     virtual int saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
-    /// Sends failed homework again; -1 and nothing changes while it is still on its way or once it was sent.
+    /// Sends failed homework again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudHomework(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed exam again; -1 and nothing changes while it is still on its way or once it was sent.
+    /// Sends a failed exam again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudExam(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed test paper again; -1 and nothing changes while it is still on its way or once it was
-    /// sent.
+    /// Sends a failed test paper again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudTestPaper(ChatMsgPtr &msgPtr) = 0;
 
     // History and message operations

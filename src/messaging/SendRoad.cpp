@@ -75,7 +75,7 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
         return start();
 
     const quint64 localId = msg->localID();
-    m_creatingChat.with([&](auto &waits) { waits.emplace(localId, std::thread::id()); });
+    m_creatingChat.with([&](ChatWaits &waits) { waits.emplace(localId, std::thread::id()); });
     handOver(localId);
     const ixo_async::Promise<void> answered;
     const auto created = std::make_shared<std::vector<ClusterID>>();
@@ -89,12 +89,9 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
                          // This thread ends the wait now. It leaves once the message waits for what comes
                          // next, or once a failure road has stored the failure (endResend(), before it
                          // tells); also when a start throws.
-                         m_creatingChat.with([&](auto &waits) {
-                             const auto [first, last] = waits.equal_range(localId);
-                             const auto waiting = std::find_if(first, last, [](const auto &wait) {
-                                 return wait.second == std::thread::id();
-                             });
-                             if (waiting != last)
+                         m_creatingChat.with([&](ChatWaits &waits) {
+                             if (const auto waiting = findChatWait(waits, localId, {});
+                                 waiting != waits.end())
                                  waiting->second = std::this_thread::get_id();
                          });
                          const auto leave = qScopeGuard([&] { leaveCreatingChatHere(localId); });
@@ -152,13 +149,18 @@ void SendRoad::handOver(quint64 localId)
     m_resending.releaseHeldHere(localId);
 }
 
+SendRoad::ChatWaits::iterator SendRoad::findChatWait(ChatWaits &waits, quint64 localId,
+                                                     std::thread::id endedBy)
+{
+    const auto [first, last] = waits.equal_range(localId);
+    const auto found = std::find_if(first, last, [&](const auto &wait) { return wait.second == endedBy; });
+    return found != last ? found : waits.end();
+}
+
 void SendRoad::leaveCreatingChatHere(quint64 localId)
 {
-    m_creatingChat.with([&](auto &waits) {
-        const auto [first, last] = waits.equal_range(localId);
-        const auto here = std::find_if(
-            first, last, [](const auto &wait) { return wait.second == std::this_thread::get_id(); });
-        if (here != last)
+    m_creatingChat.with([&](ChatWaits &waits) {
+        if (const auto here = findChatWait(waits, localId, std::this_thread::get_id()); here != waits.end())
             waits.erase(here);
     });
 }
@@ -186,7 +188,7 @@ bool SendRoad::isInAStep(quint64 localId) const
 
 bool SendRoad::isCreatingChat(quint64 localId) const
 {
-    return m_creatingChat.with([&](const auto &waits) { return waits.contains(localId); });
+    return m_creatingChat.with([&](const ChatWaits &waits) { return waits.contains(localId); });
 }
 
 void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,

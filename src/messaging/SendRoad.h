@@ -102,6 +102,11 @@ private:
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
     bool isCreatingChat(quint64 localId) const;
+    /// Messages that wait for their single chat, each with the thread that ends its wait, or none while the
+    /// answer has not come.
+    using ChatWaits = std::multimap<quint64, std::thread::id>;
+    /// A wait of the message that \a endedBy ends; with none, one that no thread ends yet.
+    static ChatWaits::iterator findChatWait(ChatWaits &waits, quint64 localId, std::thread::id endedBy);
     /// The entry of the message in the single-chat wait that this thread now ends, if it has not left yet.
     void leaveCreatingChatHere(quint64 localId);
 
@@ -113,10 +118,9 @@ private:
     const LifetimeGuard &m_guard;
     EarlierSteps m_earlierSteps;
     ClaimSet &m_resending;
-    /// The messages that wait for their single chat, each with the thread that ends its wait, or none while
-    /// the answer has not come. An entry is left once: by a failure road of that thread once the failure is
-    /// stored, or else when its continuation ends.
-    IxoBase::Locked<std::multimap<quint64, std::thread::id>> m_creatingChat;
+    /// An entry is left once: by a failure road of the thread that ends it once the failure is stored, or
+    /// else when its continuation ends.
+    IxoBase::Locked<ChatWaits> m_creatingChat;
 };
 
 } // namespace IxoChatEngine
