@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -443,6 +444,38 @@ TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
         drain(engine);
     }
+}
+
+/// The first resend's caller is slow to return: its slot that hears that the upload is under way returns only
+/// once the upload's failure has been told on the engine's thread. A resend made there goes out.
+TEST_F(Resend, AResendMadeOnHearingOfAFailedUploadGoesOutBeforeTheFirstReturns)
+{
+    ChatMsgPtr msg = ownFailedLocalFile();
+    web().fail(Path::objectUpload);
+    std::optional<int> again;
+    bool lingered = false;
+    QSemaphore heard;
+    const QMetaObject::Connection connection = QObject::connect(
+        engine, &ChatEngine::updateTransferStatus, engine,
+        [&, resender = std::this_thread::get_id()](ChatMsgPtr changed) {
+            if (std::this_thread::get_id() == resender) {
+                if (!std::exchange(lingered, true))
+                    heard.tryAcquire(1, 10'000); // bounded only so that a fault can't hang the run
+                return;
+            }
+            if (again || changed->sentStatus() != SentStatus::Failed)
+                return;
+            web().restore(Path::objectUpload);
+            again = engine->reSendLocalFile(changed);
+            heard.release();
+        },
+        Qt::DirectConnection);
+
+    EXPECT_EQ(engine->reSendLocalFile(msg), 1);
+    QObject::disconnect(connection);
+    EXPECT_EQ(again, 1);
+    EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+    drain(engine);
 }
 
 /// What can be seen before the message moves refuses the resend, and nothing changes: no signal, no request,
