@@ -171,10 +171,13 @@ public Q_SLOTS:
     virtual QString decodeThumbnail(const QJsonObject &jsonData) = 0;
     /// Writes \a image as a thumbnail. True when the file was written.
     virtual bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality = -1) = 0;
-    /// Sends a failed message again, in the way that its type needs. Returns -1 while it is still on its way,
-    /// or while a recall, hide, show or pin of it awaits its answer.
-    /// \a isInner sends a message whose transfer has ended without re-stamping it; it is refused while the
-    /// message waits for its single chat or its acknowledgement.
+    /// Sends a failed message again, in the way that its type needs, on the caller's thread. Returns 0 once
+    /// it is on its way, answered by msgSendSuccess(), msgSendFailure() or msgSendTimeout(); a failure found
+    /// after the message has moved to the bottom is told there too. Returns -1 and changes nothing while the
+    /// message is still on its way, while a recall, hide, show or pin of it awaits its answer, once it was
+    /// sent, or when an image's thumbnail is gone; in a chat that
+    /// the user can't write to, -1 after it has moved as failed, with the invalid-cluster tip. \a isInner
+    /// sends it without moving it; refused while any step of its send runs.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.
@@ -191,9 +194,11 @@ public Q_SLOTS:
                                       const QString &fileName, qulonglong fileSize, uint transitionState,
                                       const QString &previewImg, const QString &duration, qulonglong schoolId,
                                       qulonglong orgDiskId, bool isWeike = false) = 0;
-    /// Sends a failed local file again; -1 while it is still on its way.
+    /// Uploads a failed local file again: 1 when the upload was started, 0 when a single chat is created
+    /// first or the upload was refused after the message moved (failed, told by updateTransferStatus()). -1
+    /// and nothing changes while it is still on its way or when the file is gone.
     virtual int reSendLocalFile(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed cloud file again; -1 while it is still on its way.
+    /// Sends a failed cloud file again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudFile(ChatMsgPtr &msgPtr) = 0;
     /// Cancels the message's transfer. Returns 100 when it has none, -1 for a null message.
     virtual int closeSendFileTask(ChatMsgPtr &msgPtr) = 0;
@@ -221,11 +226,11 @@ public Q_SLOTS:
     virtual int saveExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
     /// saveExam() for an exam of the older kind.
     virtual int saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
-    /// Sends failed homework again; -1 while it is still on its way.
+    /// Sends failed homework again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudHomework(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed exam again; -1 while it is still on its way.
+    /// Sends a failed exam again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudExam(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed test paper again; -1 while it is still on its way.
+    /// Sends a failed test paper again; -1 and nothing changes while it is still on its way.
     virtual int reSendCloudTestPaper(ChatMsgPtr &msgPtr) = 0;
 
     // History and message operations

@@ -93,7 +93,8 @@ public Q_SLOTS:
                                         uchar hidingFlags = 1) = 0;
 
     /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 and
-    /// does nothing for a null message or while the message is still on its way, as every resend does.
+    /// does nothing for a null message or while the message is still on its way, as every resend does: from
+    /// the resend until its end is stored, so that a resend from the slot that hears of that end goes out.
     virtual int resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr) = 0;
     /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0 or -1.
     virtual int resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,

@@ -26,6 +26,7 @@ void Switchboard::restore()
 {
     std::unique_lock lock(m_mutex);
     m_orders.clear();
+    m_linger = {};
     const auto held = std::exchange(m_held, {});
     lock.unlock();
     for (const RequestPtr &request : held)
@@ -56,9 +57,18 @@ void Switchboard::send(const RequestPtr &request)
     const Reaction reaction = orderFor(*request).reaction;
     if (reaction == Reaction::Hold)
         m_held.push_back(request);
+    const auto linger = m_linger;
     lock.unlock();
     if (reaction == Reaction::Answer)
         answer(*request);
+    if (linger)
+        linger(*request);
+}
+
+void Switchboard::setLinger(std::function<void(const IRequest &)> linger)
+{
+    const std::lock_guard lock(m_mutex);
+    m_linger = std::move(linger);
 }
 
 void Switchboard::answer(const IRequest &request) const

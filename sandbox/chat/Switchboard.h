@@ -2,6 +2,10 @@
 
 #include "platform/serverproxy/Connection.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <typeindex>
 
 namespace Sandbox {
@@ -63,7 +67,18 @@ public:
     {
         addOrder({&isA<Request>, Reaction::Drop});
     }
-    /// Forgets the orders and answers what was held back.
+    /// The first send of a \a Request from this thread returns only once \a linger has run, after the request
+    /// was answered: a transport whose write returns late.
+    template <typename Request>
+    void lingerOnce(std::function<void()> linger)
+    {
+        const auto lingered = std::make_shared<std::atomic_bool>(false);
+        setLinger([=, sender = std::this_thread::get_id()](const IRequest &request) {
+            if (std::this_thread::get_id() == sender && isA<Request>(request) && !lingered->exchange(true))
+                linger();
+        });
+    }
+    /// Forgets the orders, a linger among them, and answers what was held back.
     void restore();
 
     /// The code that a handler should answer \a request with.
@@ -107,6 +122,7 @@ private:
     }
 
     void send(const RequestPtr &request) override;
+    void setLinger(std::function<void(const IRequest &)> linger);
     void answer(const IRequest &request) const;
     void addOrder(const Order &order);
     Order orderFor(const IRequest &request) const;
@@ -116,6 +132,7 @@ private:
     std::vector<Order> m_orders;
     std::vector<RequestPtr> m_recorded;
     std::vector<RequestPtr> m_held;
+    std::function<void(const IRequest &)> m_linger;
     bool m_recording = true;
 };
 

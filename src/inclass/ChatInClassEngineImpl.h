@@ -145,9 +145,9 @@ private:
     SlaveClassRequestMap m_slaveClasses;
     InClassFeed m_feed{*this};
     InClassAckTracker m_acks{*this, m_store};
-    InClassOutbox m_outbox{m_acks};
     /// The messages that a resend is setting on their way.
     ClaimSet m_resending;
+    InClassOutbox m_outbox{m_acks, m_resending};
     InClassTransfers m_transfers{*this, m_guard, m_outbox, m_resending};
     InClassSender m_sender{*this,       m_store, m_feed,         m_outbox,
                            m_transfers, m_acks,  m_slaveClasses, m_resending};

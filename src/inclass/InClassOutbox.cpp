@@ -3,6 +3,7 @@
 #include "inclass/InClassAckTracker.h"
 #include "platform/base/IxoTime.h"
 #include "platform/serverproxy/InClassMessages.h"
+#include "support/ClaimSet.h"
 #include "support/Logging.h"
 
 #include <QFile>
@@ -32,7 +33,11 @@ std::string buildHideRecoverOption(const ChatInClassMessage &msg)
 
 } // namespace
 
-InClassOutbox::InClassOutbox(InClassAckTracker &acks) : m_acks(acks) {}
+InClassOutbox::InClassOutbox(InClassAckTracker &acks, ClaimSet &resending)
+    : m_acks(acks),
+      m_resending(resending)
+{
+}
 
 void InClassOutbox::send(const ChatInClassMessagePtr &msg, Attempt attempt, const InClassAudience &audience,
                          const QByteArray &attachment)
@@ -45,6 +50,7 @@ void InClassOutbox::send(const ChatInClassMessagePtr &msg, Attempt attempt, cons
     const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
     m_acks.addToSendWaitList(msg, attempt == Attempt::First ? stamped.count() : IxoTime::getMSecsSinceEpoch(),
                              request.GetSequence());
+    m_resending.releaseHeldHere(msg->id());
     request.send();
 }
 

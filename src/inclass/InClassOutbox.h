@@ -4,6 +4,7 @@
 
 namespace IxoChatEngine {
 
+class ClaimSet;
 class InClassAckTracker;
 
 /// Turns messages and commands into server requests, each entered with the tracker before it leaves.
@@ -16,7 +17,9 @@ public:
         Repeat
     };
 
-    explicit InClassOutbox(InClassAckTracker &acks);
+    /// Once a message waits for its acknowledgement, this thread lets it go in \a resending: an answer may
+    /// come, and be told, before the request's write returns.
+    InClassOutbox(InClassAckTracker &acks, ClaimSet &resending);
 
     void send(const ChatInClassMessagePtr &msg, Attempt attempt, const InClassAudience &audience = {},
               const QByteArray &attachment = {});
@@ -31,6 +34,7 @@ public:
 
 private:
     InClassAckTracker &m_acks;
+    ClaimSet &m_resending;
 };
 
 } // namespace IxoChatEngine

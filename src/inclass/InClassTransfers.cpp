@@ -90,8 +90,10 @@ int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &p
         uploading.insert(image.msgPtr->id());
         return true;
     });
-    if (started)
+    if (started) {
+        handOver(image.msgPtr);
         return InClassResult::UploadStarted;
+    }
 
     qCWarning(lcInClass) << "read image file failed:" << path;
     failImage(image, FileTransferStatus::UploadFailed);
@@ -277,11 +279,14 @@ int InClassTransfers::startShare(const ImageTransferMsgInfo &image, QString &sha
 {
     const QUrlQuery query =
         makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId).toULongLong());
-    return m_transferTasks.start(image, [&](QString &taskId) {
+    const int started = m_transferTasks.start(image, [&](QString &taskId) {
         const int result = FileTransferManager::instance()->share(QUrl(makeImFileShareUrl()), query, taskId);
         shareTaskId = taskId;
         return result;
     });
+    if (started == FileTransferManager::Ok)
+        handOver(image.msgPtr);
+    return started;
 }
 
 int InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image)
@@ -294,6 +299,11 @@ int InClassTransfers::sendEmoteMsgInClass(const ImageTransferMsgInfo &image)
 bool InClassTransfers::sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt)
 {
     return m_outbox.sendImage(image, inClassImages.getChatImageThumbnail(imageIdOf(*image.msgPtr)), attempt);
+}
+
+void InClassTransfers::handOver(const ChatInClassMessagePtr &msg)
+{
+    m_resending.releaseHeldHere(msg->id());
 }
 
 void InClassTransfers::tellFailure(const ChatInClassMessagePtr &msg)

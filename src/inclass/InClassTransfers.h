@@ -52,6 +52,9 @@ private:
     bool sendImage(const ImageTransferMsgInfo &image, InClassOutbox::Attempt attempt);
     /// Fails an image whose start was refused, and tells the client.
     void failImage(const ImageTransferMsgInfo &image, FileTransferStatus failedStep);
+    /// A task holds \a msg now: a resend of it on this thread lets it go, as the task's end may be told
+    /// before the resend returns.
+    void handOver(const ChatInClassMessagePtr &msg);
     /// Tells the client of the failed step of \a msg, which a resend may then take up at once.
     void tellFailure(const ChatInClassMessagePtr &msg);
 

@@ -107,6 +107,11 @@ int FileSender::reSendLocalFile(const ChatMsgPtr &msg)
 {
     const ClusterCheck check = checkCluster(msg->clusterID());
     const QString path = msg->decodeFromExtra(ExtraKey::LocalPath, QString()).toString();
+    // What can be known before the message moves refuses it as it is.
+    if (!QFileInfo::exists(path)) {
+        qCWarning(lcMedia) << "resend refused, the file is gone:" << path;
+        return SendRoad::Refused;
+    }
     return m_road.resend(
         check, msg, [this, msg, path] { return m_uploads.upload(msg, path, true); },
         failing(m_transfers, msg, FileTransferStatus::UploadFailed));

@@ -4,6 +4,7 @@
 #include "media/MediaRoad.h"
 #include "media/Uploads.h"
 #include "messaging/MessagePublisher.h"
+#include "messaging/MessageSender.h"
 #include "messaging/Outbox.h"
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/core/CoreEngine.h"
@@ -17,11 +18,13 @@
 
 namespace IxoChatEngine {
 
-ImageSender::ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, SendRoad &road,
-                         Outbox &outbox, Transfers &transfers, Uploads &uploads)
+ImageSender::ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+                         MessageSender &sender, SendRoad &road, Outbox &outbox, Transfers &transfers,
+                         Uploads &uploads)
     : m_engine(engine),
       m_store(store),
       m_publisher(publisher),
+      m_sender(sender),
       m_road(road),
       m_outbox(outbox),
       m_transfers(transfers),
@@ -125,8 +128,7 @@ int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess
             m_transfers.fail(waiting, FileTransferStatus::None);
             return;
         }
-        ChatMsgPtr sent = waiting;
-        m_engine.resendMsg(sent, true);
+        m_sender.sendOnward(waiting);
         Q_EMIT m_engine.updateTransferStatus(waiting, Transfers::ownErrorNo);
     });
     return SendRoad::Accepted;

@@ -13,6 +13,7 @@ namespace IxoChatEngine {
 
 class DataStore;
 class MessagePublisher;
+class MessageSender;
 class Outbox;
 class SendRoad;
 class Transfers;
@@ -24,8 +25,9 @@ struct ClusterCheck;
 class ImageSender
 {
 public:
-    ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, SendRoad &road,
-                Outbox &outbox, Transfers &transfers, Uploads &uploads);
+    /// An image whose thumbnail has come goes on through \a sender.
+    ImageSender(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, MessageSender &sender,
+                SendRoad &road, Outbox &outbox, Transfers &transfers, Uploads &uploads);
 
     int sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMsgId);
     int sendImage(const ClusterID &id, const QUrl &url, quint64 fileId, quint64 shareUId, quint64 quoteMsgId);
@@ -46,6 +48,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessagePublisher &m_publisher;
+    MessageSender &m_sender;
     SendRoad &m_road;
     Outbox &m_outbox;
     Transfers &m_transfers;

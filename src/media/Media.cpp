@@ -10,8 +10,11 @@ Media::Media(ChatEngine &engine, DataStore &store, Outgoing &outgoing, const Lif
       covers(guard),
       downloads(transfers),
       batchSaveAs(engine, downloads),
-      completion(engine, transfers, batchSaveAs, guard),
-      images(engine, store, outgoing.publisher, outgoing.road, outgoing.outbox, transfers, uploads),
+      completion(
+          engine, transfers, batchSaveAs,
+          [&sender = outgoing.sender](const ChatMsgPtr &msg) { return sender.sendOnward(msg); }, guard),
+      images(engine, store, outgoing.publisher, outgoing.sender, outgoing.road, outgoing.outbox, transfers,
+             uploads),
       sharer(outgoing.publisher, outgoing.road, images),
       files(engine, outgoing.publisher, outgoing.road, outgoing.outbox, transfers, uploads, covers),
       teaching(outgoing.publisher, outgoing.road, transfers)

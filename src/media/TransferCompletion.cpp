@@ -131,10 +131,11 @@ void recordEnd(ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonD
 } // namespace
 
 TransferCompletion::TransferCompletion(ChatEngine &engine, Transfers &transfers, BatchSaveAs &batchSaveAs,
-                                       const LifetimeGuard &guard)
+                                       SendOnward sendOnward, const LifetimeGuard &guard)
     : m_engine(engine),
       m_transfers(transfers),
       m_batchSaveAs(batchSaveAs),
+      m_sendOnward(std::move(sendOnward)),
       m_guard(guard)
 {
 }
@@ -306,8 +307,7 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
     // Stored whole before the send, which stores a refusal in a write of its own; what the send changes is
     // stored after it with the rest.
     m_transfers.persist(msg);
-    ChatMsgPtr sent = msg;
-    if (m_engine.resendMsg(sent, true) == SendRoad::Refused)
+    if (m_sendOnward(msg) == SendRoad::Refused)
         m_transfers.changeState([&] { Transfers::markFailed(*msg, FileTransferStatus::None); });
 }
 

@@ -4,6 +4,8 @@
 #include "platform/webproxy/FileTransferStatus.h"
 #include "support/Namespaces.h"
 
+#include <functional>
+
 class QJsonObject;
 
 namespace IxoEngine {
@@ -22,8 +24,11 @@ class Transfers;
 class TransferCompletion
 {
 public:
+    /// Sends a message whose share has ended, as the next step of its send, and answers with the result.
+    using SendOnward = std::function<int(const ChatMsgPtr &msg)>;
+
     TransferCompletion(ChatEngine &engine, Transfers &transfers, BatchSaveAs &batchSaveAs,
-                       const LifetimeGuard &guard);
+                       SendOnward sendOnward, const LifetimeGuard &guard);
 
     /// Follows the web proxy's signals, queued to \a engine.
     void connectToWebProxy(QObject *engine);
@@ -49,6 +54,7 @@ private:
     ChatEngine &m_engine;
     Transfers &m_transfers;
     BatchSaveAs &m_batchSaveAs;
+    SendOnward m_sendOnward;
     const LifetimeGuard &m_guard;
 };
 

@@ -53,6 +53,8 @@ int Transfers::share(const ChatMsgPtr &msg, const QString &url, const QUrlQuery 
     });
     if (result != FileTransferManager::Ok)
         qCWarning(lcMedia) << refusal << result;
+    else
+        handOver(*msg);
     return result;
 }
 
@@ -66,10 +68,19 @@ int Transfers::shareCloudFile(const ChatMsgPtr &msg, quint64 fileId, quint64 sch
                              {QStringLiteral("organizationDiskId"), orgDiskId},
                              {QStringLiteral("orgFileIds"), QString::number(fileId)},
                              {WebKey::Uid, CoreEngine::instance()->getCurrentUid()}};
-    return m_files.start(msg, [&](QString &taskId) {
+    const int result = m_files.start(msg, [&](QString &taskId) {
         FileTransferManager::instance()->batchShare(url, params, taskId);
         return int(FileTransferManager::Ok);
     });
+    if (result == FileTransferManager::Ok)
+        handOver(*msg);
+    return result;
+}
+
+void Transfers::handOver(const ChatMsg &msg)
+{
+    if (m_endResend)
+        m_endResend(msg.localID());
 }
 
 void Transfers::announceStart(const ChatMsgPtr &msg)

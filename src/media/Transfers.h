@@ -32,7 +32,8 @@ public:
     /// The error number of a report that no web service has made.
     static constexpr int ownErrorNo = 1;
 
-    /// Lets a resend of the message go on this thread; fail() calls it once the failure is stored.
+    /// Lets a resend of the message go on this thread: once a task of it has started, or fail() has stored
+    /// the failure.
     using EndResend = std::function<void(quint64 localId)>;
 
     Transfers(ChatEngine &engine, DataStore &store, EndResend endResend = {});
@@ -63,6 +64,10 @@ public:
     {
         m_files.exclusively(std::forward<Change>(change));
     }
+
+    /// A task of \a msg has started, and holds it: a resend of it on this thread lets it go, as the task's
+    /// end may be told before the resend returns.
+    void handOver(const ChatMsg &msg);
 
     /// Stores the extra of a message whose task has started, and tells the client.
     void announceStart(const ChatMsgPtr &msg);

@@ -47,6 +47,7 @@ int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
         m_transfers.fail(msg, FileTransferStatus::UploadFailed);
         return SendRoad::Refused;
     }
+    m_transfers.handOver(*msg);
     if (resend)
         m_transfers.announceStart(msg);
     return Started;

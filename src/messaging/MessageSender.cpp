@@ -229,22 +229,37 @@ bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType ty
 
 int MessageSender::resendMsg(const ChatMsgPtr &msg, bool isInner)
 {
-    const ClusterCheck check = checkCluster(msg->clusterID());
-    const auto start = [this, msg] { return sendStored(msg); };
-    if (!isInner)
-        return m_road.resend(check, msg, start);
+    // Held from here, so that the checks below stay true until the message is on its way.
+    ClaimSet::Claim claim = m_road.claimUnlessUnderWay(msg->localID());
+    // A delivered message would take a second server id and reach every member twice.
+    if (!claim || m_road.isStoredAsSent(*msg))
+        return SendRoad::Refused;
+    // The client's own: the step that would send it is still to come, or has sent it.
+    if (isInner)
+        return sendOnward(msg);
+    // What can be known before the message moves refuses it as it is.
+    if (!storedMessageBody(*msg)) {
+        qCWarning(lcMessaging) << "resend refused, the thumbnail is gone, localID:" << msg->localID();
+        return SendRoad::Refused;
+    }
+    return m_road.resend(std::move(claim), checkCluster(msg->clusterID()), msg,
+                         [this, msg] { return sendStored(msg); });
+}
 
-    // A transfer's end sends its message from there; once it waits for its chat or answer it has gone.
+int MessageSender::sendOnward(const ChatMsgPtr &msg)
+{
+    // Once it waits for its chat or answer it has gone.
     if (m_road.waitsForChatOrAck(msg->localID())) {
         qCInfo(lcMessaging) << "resend refused, the message is on its way already, localID:"
                             << msg->localID();
         return SendRoad::Refused;
     }
+    const ClusterCheck check = checkCluster(msg->clusterID());
     if (check.isUnknown() || check.isFailed()) {
         m_road.failSend(msg);
         return SendRoad::Refused;
     }
-    return m_road.send(check, msg, start);
+    return m_road.send(check, msg, [this, msg] { return sendStored(msg); });
 }
 
 void MessageSender::reSendRichTextChatMsg(const ChatMsgPtr &msg)

@@ -51,9 +51,12 @@ public:
     bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &content,
                                   const QString &extra, quint64 *pLocalId, quint64 talkerUid);
 
-    /// \a isInner is for a message that is still sending, and whose file has now been shared. Refused, and
-    /// nothing changes, while the message waits for its single chat or its acknowledgement.
+    /// The client's resend. Refused, and nothing changes, while the message is on its way, once it was sent,
+    /// or when its thumbnail is gone. \a isInner sends it without re-stamping it.
     int resendMsg(const ChatMsgPtr &msg, bool isInner);
+    /// Sends a message whose file has now been shared or whose thumbnail has come: the next step of its
+    /// send. Refused, and nothing changes, once it waits for its single chat or its acknowledgement.
+    int sendOnward(const ChatMsgPtr &msg);
     void reSendRichTextChatMsg(const ChatMsgPtr &msg);
 
 private:

@@ -2,17 +2,24 @@
 
 #include "messaging/AckTracker.h"
 #include "platform/serverproxy/GroupChatRequests.h"
+#include "support/ClaimSet.h"
 
 #include <QFile>
 
 namespace IxoChatEngine {
 
-Outbox::Outbox(AckTracker &acks) : m_acks(acks) {}
+Outbox::Outbox(AckTracker &acks, ClaimSet &resending) : m_acks(acks), m_resending(resending) {}
+
+void Outbox::awaitAck(const ChatMsgPtr &msg)
+{
+    m_acks.pushToWait(msg);
+    m_resending.releaseHeldHere(msg->localID());
+}
 
 void Outbox::sendText(const ChatMsgPtr &msg)
 {
     const ClusterID id = msg->clusterID();
-    m_acks.pushToWait(msg);
+    awaitAck(msg);
     ChatInGroup(id.id(), quint16(id.type()), msg->quoteMsgID(), msg->toSvrJsonString().toStdString(),
                 msg->makePushContent().toStdString(), msg->mentions(), msg->localID(), 0, nullptr)
         .send();
@@ -21,7 +28,7 @@ void Outbox::sendText(const ChatMsgPtr &msg)
 void Outbox::sendRichText(const ChatMsgPtr &msg)
 {
     const ClusterID id = msg->clusterID();
-    m_acks.pushToWait(msg);
+    awaitAck(msg);
     RichTextChatMsg(id.id(), quint16(id.type()), 0, 0, nullptr, msg->localID(), quint16(msg->type()),
                     msg->decodeFromExtra(ExtraKey::ContentID, 0).toULongLong(),
                     msg->toSvrJsonString().toStdString(), msg->makePushContent().toStdString(), 0, nullptr)
@@ -31,7 +38,7 @@ void Outbox::sendRichText(const ChatMsgPtr &msg)
 void Outbox::sendWithBody(const ChatMsgPtr &msg, const QByteArray &body)
 {
     const ClusterID id = msg->clusterID();
-    m_acks.pushToWait(msg);
+    awaitAck(msg);
     ChatEmoteInGroup(id.id(), quint16(id.type()), msg->quoteMsgID(), quint32(body.size()), body.constData(),
                      msg->localID(), 0, nullptr, quint16(msg->type()), msg->toSvrJsonString().toStdString(),
                      msg->makePushContent().toStdString())

@@ -10,12 +10,15 @@
 namespace IxoChatEngine {
 
 class AckTracker;
+class ClaimSet;
 
 /// The last step of every send: the message goes on the wait list, and then its request leaves. Any thread.
 class Outbox
 {
 public:
-    explicit Outbox(AckTracker &acks);
+    /// Once the message waits for its acknowledgement, this thread lets it go in \a resending: an answer
+    /// may come, and be told, before the request's write returns.
+    Outbox(AckTracker &acks, ClaimSet &resending);
 
     void sendText(const ChatMsgPtr &msg);
     void sendRichText(const ChatMsgPtr &msg);
@@ -23,7 +26,10 @@ public:
     void sendWithBody(const ChatMsgPtr &msg, const QByteArray &body);
 
 private:
+    void awaitAck(const ChatMsgPtr &msg);
+
     AckTracker &m_acks;
+    ClaimSet &m_resending;
 };
 
 /// The bytes of a thumbnail for sendWithBody(); none when its file can't be opened.

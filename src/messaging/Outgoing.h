@@ -25,6 +25,8 @@ struct Outgoing
     SequenceForwardTool forwarder;
     MessageOperations operations;
     AckTracker acks;
+    /// The messages that a resend is setting on their way, until each is in a wait of its send.
+    ClaimSet resending;
     Outbox outbox;
     SendRoad road;
     MessageSender sender;

@@ -14,6 +14,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace IxoChatEngine {
 
 namespace {
@@ -42,13 +44,15 @@ bool isValidNow(const ClusterID &id)
 } // namespace
 
 SendRoad::SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-                   SequenceForwardTool &forwarder, const AckTracker &acks, const LifetimeGuard &guard)
+                   SequenceForwardTool &forwarder, const AckTracker &acks, ClaimSet &resending,
+                   const LifetimeGuard &guard)
     : m_engine(engine),
       m_store(store),
       m_publisher(publisher),
       m_forwarder(forwarder),
       m_acks(acks),
-      m_guard(guard)
+      m_guard(guard),
+      m_resending(resending)
 {
 }
 
@@ -71,7 +75,8 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
         return start();
 
     const quint64 localId = msg->localID();
-    m_creatingChat.with([&](std::multiset<quint64> &ids) { ids.insert(localId); });
+    m_creatingChat.with([&](ChatWaits &waits) { waits.emplace(localId, std::thread::id()); });
+    handOver(localId);
     const ixo_async::Promise<void> answered;
     const auto created = std::make_shared<std::vector<ClusterID>>();
     createSingleChats({check.partnerUid}, [answered, created](const std::vector<ClusterID> &chats) {
@@ -81,9 +86,15 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
     // Without an answer in time no chat came of it, and a late answer finds nothing to do.
     continueOrGiveUp(answered.getFuture(), &m_engine,
                      [this, msg, localId, created, start = std::move(start), fail = std::move(fail)] {
-                         // Only once the message waits for what comes next, or its failure is stored: a
-                         // failure road leaves through endResend() before it tells. Also when a start throws.
-                         const auto leave = qScopeGuard([&] { leaveCreatingChat(localId); });
+                         // This thread ends the wait now. It leaves once the message waits for what comes
+                         // next, or once a failure road has stored the failure (endResend(), before it
+                         // tells); also when a start throws.
+                         m_creatingChat.with([&](ChatWaits &waits) {
+                             if (const auto waiting = findChatWait(waits, localId, {});
+                                 waiting != waits.end())
+                                 waiting->second = std::this_thread::get_id();
+                         });
+                         const auto leave = qScopeGuard([&] { leaveCreatingChatHere(localId); });
                          if (created->empty()) {
                              if (fail)
                                  fail();
@@ -102,11 +113,20 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
 int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
 {
     // A second request under the same local id would leave two answers for one wait.
-    const ClaimSet::Claim claim = claimUnlessUnderWay(msg->localID());
+    return resend(claimUnlessUnderWay(msg->localID()), check, msg, std::move(start), std::move(fail));
+}
+
+int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
+                     Fail fail)
+{
     if (!claim || check.isUnknown())
         return Refused;
     restampForResend(msg, check.isFailed(), check.isClusterValid);
-    return check.isFailed() ? Refused : send(check, msg, std::move(start), std::move(fail));
+    if (check.isFailed())
+        return Refused;
+    // Once the message has moved, a refusal of its start has failed it, which its signal tells.
+    const int result = send(check, msg, std::move(start), std::move(fail));
+    return result == Refused ? Accepted : result;
 }
 
 ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
@@ -130,15 +150,28 @@ ClaimSet::Claim SendRoad::claimForOperation(quint64 localId)
 
 void SendRoad::endResend(quint64 localId)
 {
-    leaveCreatingChat(localId);
+    leaveCreatingChatHere(localId);
     m_resending.releaseHeldHere(localId);
 }
 
-void SendRoad::leaveCreatingChat(quint64 localId)
+void SendRoad::handOver(quint64 localId)
 {
-    m_creatingChat.with([&](std::multiset<quint64> &ids) {
-        if (const auto creating = ids.find(localId); creating != ids.end())
-            ids.erase(creating);
+    m_resending.releaseHeldHere(localId);
+}
+
+SendRoad::ChatWaits::iterator SendRoad::findChatWait(ChatWaits &waits, quint64 localId,
+                                                     std::thread::id endedBy)
+{
+    const auto [first, last] = waits.equal_range(localId);
+    const auto found = std::find_if(first, last, [&](const auto &wait) { return wait.second == endedBy; });
+    return found != last ? found : waits.end();
+}
+
+void SendRoad::leaveCreatingChatHere(quint64 localId)
+{
+    m_creatingChat.with([&](ChatWaits &waits) {
+        if (const auto here = findChatWait(waits, localId, std::this_thread::get_id()); here != waits.end())
+            waits.erase(here);
     });
 }
 
@@ -146,6 +179,16 @@ bool SendRoad::waitsForChatOrAck(quint64 localId) const
 {
     // An operation's answer would end the send as well.
     return isCreatingChat(localId) || m_acks.isWaiting(localId) || m_acks.awaitsOperation(localId);
+}
+
+bool SendRoad::isStoredAsSent(const ChatMsg &msg) const
+{
+    ChatMsgPtr stored;
+    const bool sent = m_store.getBizChatMsgByLocalID(msg.clusterID(), msg.localID(), stored) && stored
+                      && stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0;
+    if (sent)
+        qCInfo(lcMessaging) << "resend refused, the message was sent, localID:" << msg.localID();
+    return sent;
 }
 
 bool SendRoad::isInAStep(quint64 localId) const
@@ -156,7 +199,7 @@ bool SendRoad::isInAStep(quint64 localId) const
 
 bool SendRoad::isCreatingChat(quint64 localId) const
 {
-    return m_creatingChat.with([&](const std::multiset<quint64> &ids) { return ids.contains(localId); });
+    return m_creatingChat.with([&](const ChatWaits &waits) { return waits.contains(localId); });
 }
 
 void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,

@@ -5,7 +5,8 @@
 #include "support/ClaimSet.h"
 
 #include <functional>
-#include <set>
+#include <map>
+#include <thread>
 #include <vector>
 
 namespace IxoEngine {
@@ -43,8 +44,10 @@ public:
     /// as a transfer.
     using EarlierSteps = std::function<bool(quint64 localId)>;
 
+    /// A resend holds its message in \a resending until the message is in a wait of its send.
     SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-             SequenceForwardTool &forwarder, const AckTracker &acks, const LifetimeGuard &guard);
+             SequenceForwardTool &forwarder, const AckTracker &acks, ClaimSet &resending,
+             const LifetimeGuard &guard);
 
     /// Once, before the first send.
     void setEarlierSteps(EarlierSteps earlierSteps);
@@ -55,8 +58,13 @@ public:
     /// intervals().fetchTimeout.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
     /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
-    /// message is still on its way.
+    /// message is still on its way. In a chat that can't be used, the failed
+    /// re-stamp and the tip, and Refused. Once the message has moved, a refused start is Accepted: it has
+    /// failed the message, and told of it.
     int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
+    /// The same for a caller that holds the message's claim already, which ends with the call.
+    int resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
+               Fail fail = {});
 
     /// A hold on the message for a caller that moves it on its way or in its chat, which keeps every other
     /// resend out. Empty while a send of the message has not ended yet: it is being resent, waits for its
@@ -70,9 +78,13 @@ public:
     /// has stored its failure and before it tells of it, so that a resend made on hearing of it is not
     /// refused.
     void endResend(quint64 localId);
+    /// Lets the message go that this thread is resending, now that a step of its send holds it.
+    void handOver(quint64 localId);
     /// Whether the message waits for its single chat or for its acknowledgement, past every step from which
     /// its request is sent, or an operation on it awaits its answer, which comes under the same local id.
     bool waitsForChatOrAck(quint64 localId) const;
+    /// Whether the message's end is stored as sent, with its server id: a resend would deliver it twice.
+    bool isStoredAsSent(const ChatMsg &msg) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
     void createSingleChats(const std::vector<quint64> &partnerUids,
@@ -94,7 +106,13 @@ private:
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
     bool isCreatingChat(quint64 localId) const;
-    void leaveCreatingChat(quint64 localId);
+    /// Messages that wait for their single chat, each with the thread that ends its wait, or none while the
+    /// answer has not come.
+    using ChatWaits = std::multimap<quint64, std::thread::id>;
+    /// A wait of the message that \a endedBy ends; with none, one that no thread ends yet.
+    static ChatWaits::iterator findChatWait(ChatWaits &waits, quint64 localId, std::thread::id endedBy);
+    /// The entry of the message in the single-chat wait that this thread now ends, if it has not left yet.
+    void leaveCreatingChatHere(quint64 localId);
 
     ChatEngine &m_engine;
     DataStore &m_store;
@@ -103,8 +121,10 @@ private:
     const AckTracker &m_acks;
     const LifetimeGuard &m_guard;
     EarlierSteps m_earlierSteps;
-    ClaimSet m_resending;
-    IxoBase::Locked<std::multiset<quint64>> m_creatingChat;
+    ClaimSet &m_resending;
+    /// An entry is left once: by a failure road of the thread that ends it once the failure is stored, or
+    /// else when its continuation ends.
+    IxoBase::Locked<ChatWaits> m_creatingChat;
 };
 
 } // namespace IxoChatEngine

@@ -64,9 +64,9 @@ public:
         return m_held.contains(id);
     }
 
-    /// Lets \a id go before its claim ends, when this thread holds it: for a holder that has stored the end
-    /// of its work and is about to tell of it, so that whoever hears of it may claim the id again. A claim of
-    /// another thread stays.
+    /// Lets \a id go before its claim ends, when this thread holds it: for a holder whose work is now held
+    /// by something that keeps others out by itself, or that has stored the end of its work and is about to
+    /// tell of it, so that whoever hears of it may claim the id again. A claim of another thread stays.
     void releaseHeldHere(quint64 id)
     {
         const std::lock_guard lock(m_mutex);

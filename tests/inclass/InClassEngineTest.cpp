@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMetaMethod>
+#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
@@ -339,6 +340,68 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
         EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 1);
         server.restore();
         ASSERT_TRUE(sent.waitFor(round + 1));
+    }
+}
+
+/// The request's write returns only once the end of its send has been told, as a slow transport's may: a
+/// resend made on hearing of that end must not find the first resend still holding the message.
+TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
+{
+    using Slot = std::function<void(ChatInClassMessagePtr)>;
+    const struct
+    {
+        const char *name;
+        /// What the server does with the first request, and what brings its end while the write lingers.
+        std::function<void()> order;
+        std::function<void()> meanwhile;
+        std::function<QMetaObject::Connection(Slot)> hear;
+    } cases[] = {
+        {"msgSendSuccess", [] {}, [] {},
+         [&](Slot slot) {
+             return QObject::connect(
+                 engine, &Engine::msgSendSuccess, engine,
+                 [slot](const ChatInClassMessagePtr &msg, qulonglong, uint) { slot(msg); },
+                 Qt::DirectConnection);
+         }},
+        {"msgSendTimeout", [&] { server.staySilent<ReadableChatInClass>(); }, [] { IxoTime::setOffset(1h); },
+         [&](Slot slot) {
+             return QObject::connect(
+                 engine, &Engine::msgSendTimeout, engine,
+                 [slot](const ChatInClassMessagePtr &msg, qulonglong) { slot(msg); }, Qt::DirectConnection);
+         }},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IxoTime::setOffset({});
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        const auto msg = sendText("Hello");
+        ASSERT_TRUE(sent.waitFor());
+        settle();
+
+        std::optional<int> again;
+        QSemaphore heard;
+        const QMetaObject::Connection connection = c.hear([&](ChatInClassMessagePtr ended) {
+            if (again || ended != msg)
+                return;
+            again = engine->resendChatInClassMsg(ended);
+            heard.release();
+        });
+        server.lingerOnce<ReadableChatInClass>([&] {
+            c.meanwhile();
+            // Bounded only so that a fault can't hang the run.
+            heard.tryAcquire(1, 10'000);
+        });
+        c.order();
+        const std::size_t before = server.requests<ReadableChatInClass>().size();
+
+        EXPECT_EQ(engine->resendChatInClassMsg(msg), 0);
+        QObject::disconnect(connection);
+        EXPECT_EQ(again, 0);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 2);
+        server.restore();
+        IxoTime::setOffset({});
+        settle();
     }
 }
 
@@ -831,8 +894,8 @@ TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
     IxoChatEngine::LifetimeGuard guard(engine);
     IxoChatEngine::ChatInClassMessageStore store;
     IxoChatEngine::InClassAckTracker acks(*engine, store);
-    IxoChatEngine::InClassOutbox outbox(acks);
     IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassOutbox outbox(acks, resending);
     IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
     sandbox.web().fail(Sandbox::WebPath::imShareFile);
     /// What fails a message while its download starts: prepared for the message, and then run.

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -26,6 +27,15 @@ namespace {
 /// What a slot without a result answers here.
 constexpr int noResult = std::numeric_limits<int>::min();
 
+/// What a resend does once the first send has been delivered.
+enum class Again {
+    Sends,
+    /// It only moves the message in its chat.
+    Moves,
+    /// A delivered message would reach every member twice.
+    IsRefused,
+};
+
 /// A message on its way, the resend that must wait for its end, and what lets that end come.
 struct Case
 {
@@ -33,8 +43,7 @@ struct Case
     std::function<ChatMsgPtr()> setOnItsWay;
     std::function<int(ChatMsgPtr &)> resend;
     std::function<void(const ChatMsgPtr &)> letGo;
-    /// False for a resend that only moves the message in its chat.
-    bool sends = true;
+    Again again = Again::Sends;
 };
 
 class Resend : public MediaTest
@@ -55,9 +64,10 @@ protected:
     }
 
     /// A message of the user's that failed, stored.
-    ChatMsgPtr ownFailed(ChatMsgType type, const QString &content, const QString &extra = "{}")
+    ChatMsgPtr ownFailed(ChatMsgType type, const QString &content, const QString &extra = "{}",
+                         std::optional<ClusterID> chat = std::nullopt)
     {
-        const ChatMsgPtr msg = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+        const ChatMsgPtr msg = sampleMessage(chat.value_or(group), 0, Sandbox::Sandbox::ownUid);
         msg->setType(type);
         msg->setContent(content);
         msg->setExtra(extra);
@@ -66,18 +76,39 @@ protected:
     }
 
     /// An image whose thumbnail is in place.
-    ChatMsgPtr ownFailedImage()
+    ChatMsgPtr ownFailedImage(std::optional<ClusterID> chat = std::nullopt)
     {
         const QString imageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(engine->getChatImageThumbnail(imageId), "jpg"));
-        return ownFailed(ChatMsgType::Image, JsonText::serialize({{"fileId", imageId}}));
+        EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(thumbnailOf(imageId), "jpg"));
+        return ownFailed(ChatMsgType::Image, JsonText::serialize({{"fileId", imageId}}), "{}", chat);
+    }
+    QString thumbnailOf(const QString &imageId) { return engine->getChatImageThumbnail(imageId); }
+    QString thumbnailOf(const ChatMsgPtr &image)
+    {
+        return thumbnailOf(image->decodeFromContent("fileId").toString());
     }
 
-    ChatMsgPtr ownFailedCloudFile(ChatMsgType type)
+    ChatMsgPtr ownFailedLocalFile(std::optional<ClusterID> chat = std::nullopt)
+    {
+        const QString path = ownFile("essay.txt", "words");
+        return ownFailed(ChatMsgType::File, JsonText::serialize({{"fileName", "essay.txt"}}),
+                         JsonText::serialize({{"localPath", path}}), chat);
+    }
+
+    ChatMsgPtr ownFailedCloudFile(ChatMsgType type, std::optional<ClusterID> chat = std::nullopt)
     {
         const quint64 fileId = web().disk().addFile("unit 3", "tasks");
         return ownFailed(type,
-                         JsonText::serialize({{"shareId", QString::number(fileId)}, {"fileName", "unit 3"}}));
+                         JsonText::serialize({{"shareId", QString::number(fileId)}, {"fileName", "unit 3"}}),
+                         "{}", chat);
+    }
+
+    /// A single chat with the peer that the contacts engine creates only once \a held is released.
+    ClusterID chatCreatedLater(quint64 chatId, const std::shared_ptr<QSemaphore> &held)
+    {
+        SchoolChartManager::instance()->setEmployees({Sandbox::Sandbox::peerUid});
+        ixo_async::post(ContactsEngine::instance(), [held] { held->acquire(); });
+        return Sandbox::Sandbox::addSingleChat(chatId, Sandbox::Sandbox::peerUid, false);
     }
 
     /// Sends \a msg with \a start while the server holds its request back.
@@ -105,12 +136,31 @@ protected:
         return [this, path](const ChatMsgPtr &) { web().restore(path); };
     }
 
-    /// A cloud file of \a type that \a resend shares again at \a path.
+    /// A cloud file of \a type that \a share shares again at \a path, and \a resend.
     Case sharedAgainAt(const QString &path, const char *name, ChatMsgType type,
-                       const std::function<int(ChatMsgPtr &)> &resend)
+                       const std::function<int(ChatMsgPtr &)> &share,
+                       const std::function<int(ChatMsgPtr &)> &resend = {}, Again again = Again::Sends)
     {
-        return {name, [=, this] { return heldAt(path, ownFailedCloudFile(type), resend); }, resend,
-                restoring(path)};
+        return {name, [=, this] { return heldAt(path, ownFailedCloudFile(type), share); },
+                resend ? resend : share, restoring(path), again};
+    }
+
+    /// A cloud image that waits for the client to report its thumbnail, and what reports it.
+    ChatMsgPtr cloudImageThatWaits()
+    {
+        SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+        EXPECT_EQ(engine->sendCloudImage(group, web().disk().addFile("board.png", "pixels"), 0, 0), 0);
+        const ChatMsgPtr msg = std::get<0>(shown.at(0));
+        EXPECT_TRUE(waitUntil([&] { return !msg->decodeFromExtra("thumbnail").toString().isEmpty(); }));
+        return msg;
+    }
+    std::function<void(const ChatMsgPtr &)> reportingTheThumbnail()
+    {
+        return [this](ChatMsgPtr msg) {
+            QImage(64, 48, QImage::Format_RGB32)
+                .save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg");
+            EXPECT_EQ(engine->thumbnailDownloadComplete(msg, true), 0);
+        };
     }
 
     std::function<void(const ChatMsgPtr &)> restoringTheServer()
@@ -130,11 +180,7 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
     };
     const auto reSendSharedImage = [this](ChatMsgPtr &msg) { return engine->reSendSharedImage(msg); };
     const auto reSendLocalFile = [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); };
-    const auto localFile = [this] {
-        const QString path = ownFile("essay.txt", "words");
-        return ownFailed(ChatMsgType::File, JsonText::serialize({{"fileName", "essay.txt"}}),
-                         JsonText::serialize({{"localPath", path}}));
-    };
+    const auto localFile = [this] { return ownFailedLocalFile(); };
     const auto contactsHeld = std::make_shared<QSemaphore>();
     const auto innerResend = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg, true); };
     const auto whileItsChatIsCreated = [&](quint64 chatId) {
@@ -151,9 +197,10 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
     };
     const auto lettingTheContactsGo = [contactsHeld](const ChatMsgPtr &) { contactsHeld->release(); };
 
+    const auto reSendCloudFile = [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); };
     const Case cases[] = {
         {"resendMsg, a text", [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); },
-         resendMsg, restoringTheServer()},
+         resendMsg, restoringTheServer(), Again::IsRefused},
         {"reSendRichTextChatMsg",
          [&] {
              return heldAtTheServer(ownFailed(ChatMsgType::RichText, "{}"), [&](ChatMsgPtr &msg) {
@@ -163,45 +210,40 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
          },
          reSendRichText, restoringTheServer()},
         {"resendMsg, an image", [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, resendMsg,
-         restoringTheServer()},
+         restoringTheServer(), Again::IsRefused},
         {"reSendSharedImage, while resendMsg sends",
          [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, reSendSharedImage,
-         restoringTheServer(), false},
+         restoringTheServer(), Again::Moves},
         {"reSendLocalFile", [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); },
          reSendLocalFile, restoring(Path::objectUpload)},
         {"resendMsg, while the upload runs",
          [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); }, resendMsg,
-         restoring(Path::objectUpload)},
-        sharedAgainAt(Path::shareFile, "reSendCloudFile", ChatMsgType::File,
-                      [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); }),
+         restoring(Path::objectUpload), Again::IsRefused},
+        // The client's own next step, which would send the message with no file at once.
+        {"resendMsg inner, while the upload runs",
+         [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); }, innerResend,
+         restoring(Path::objectUpload), Again::IsRefused},
+        sharedAgainAt(Path::shareFile, "reSendCloudFile", ChatMsgType::File, reSendCloudFile),
+        sharedAgainAt(Path::shareFile, "resendMsg inner, while the share runs", ChatMsgType::File,
+                      reSendCloudFile, innerResend, Again::IsRefused),
         sharedAgainAt(Path::shareFile, "reSendCloudHomework", ChatMsgType::Homework,
                       [this](ChatMsgPtr &msg) { return engine->reSendCloudHomework(msg); }),
         sharedAgainAt(Path::shareExam, "reSendCloudExam", ChatMsgType::Exam,
                       [this](ChatMsgPtr &msg) { return engine->reSendCloudExam(msg); }),
         sharedAgainAt(Path::shareFile, "reSendCloudTestPaper", ChatMsgType::TestPaper,
                       [this](ChatMsgPtr &msg) { return engine->reSendCloudTestPaper(msg); }),
-        {"resendMsg, a cloud image that waits for its thumbnail",
-         [&] {
-             SignalLog shown(engine, &ChatEngine::receiveChatMsg);
-             EXPECT_EQ(engine->sendCloudImage(group, web().disk().addFile("board.png", "pixels"), 0, 0), 0);
-             const ChatMsgPtr msg = std::get<0>(shown.at(0));
-             EXPECT_TRUE(waitUntil([&] { return !msg->decodeFromExtra("thumbnail").toString().isEmpty(); }));
-             return msg;
-         },
-         resendMsg,
-         [this](ChatMsgPtr msg) {
-             QImage(64, 48, QImage::Format_RGB32)
-                 .save(engine->getChatImageThumbnail(msg->decodeFromContent("fileId").toString()), "jpg");
-             EXPECT_EQ(engine->thumbnailDownloadComplete(msg, true), 0);
-         }},
+        {"resendMsg, a cloud image that waits for its thumbnail", [&] { return cloudImageThatWaits(); },
+         resendMsg, reportingTheThumbnail(), Again::IsRefused},
+        {"resendMsg inner, a cloud image that waits for its thumbnail", [&] { return cloudImageThatWaits(); },
+         innerResend, reportingTheThumbnail(), Again::IsRefused},
         {"resendMsg, while its single chat is created", whileItsChatIsCreated(502), resendMsg,
-         lettingTheContactsGo},
+         lettingTheContactsGo, Again::IsRefused},
         // The share's and the thumbnail's own next step; once the request has left, it has no business.
         {"resendMsg inner, while it awaits its acknowledgement",
          [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); }, innerResend,
-         restoringTheServer()},
+         restoringTheServer(), Again::IsRefused},
         {"resendMsg inner, while its single chat is created", whileItsChatIsCreated(503), innerResend,
-         lettingTheContactsGo},
+         lettingTheContactsGo, Again::IsRefused},
     };
 
     for (const Case &c : cases) {
@@ -231,14 +273,25 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sending);
         EXPECT_EQ(stored(msg)->time(), time);
 
-        // Once the first send has ended, a resend goes as before.
+        // Once the first send has ended, a resend goes as before, unless the message was delivered.
         c.letGo(msg);
         ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
         drain(engine);
         const std::size_t chatSent = chatRequests();
+        const std::size_t transfersSent = transferRequests();
+        const quint64 msgId = stored(msg)->msgID();
         const int again = c.resend(msg);
-        EXPECT_NE(again, -1);
-        if (c.sends) {
+        if (c.again == Again::IsRefused) {
+            EXPECT_EQ(again, -1);
+            drain(engine);
+            EXPECT_EQ(chatRequests(), chatSent);
+            EXPECT_EQ(transferRequests(), transfersSent);
+            EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+            EXPECT_EQ(stored(msg)->msgID(), msgId);
+        } else {
+            EXPECT_NE(again, -1);
+        }
+        if (c.again == Again::Sends) {
             EXPECT_TRUE(waitUntil(
                 [&] { return chatRequests() > chatSent && stored(msg)->sentStatus() == SentStatus::Sent; }));
         }
@@ -336,40 +389,39 @@ TEST_F(Resend, AResendMadeOnSeeingASharedImageMovedGoesOut)
     EXPECT_TRUE(waitUntil([&] { return chatRequests() == before + 1; }));
 }
 
-/// The slot, connected directly, runs inside the resend that failed.
+/// A failure found once the message has moved ends the send as failed, and the slot, connected directly, that
+/// hears of it resends inside that end. Here it is found in the single chat's continuation.
 TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
 {
     const struct
     {
         const char *name;
-        std::function<ChatMsgPtr()> failing;
+        std::function<ChatMsgPtr(const ClusterID &)> failing;
         std::function<int(ChatMsgPtr &)> resend;
-        /// Mends what made the first fail.
+        /// What makes the first fail after it has moved, and what mends it.
+        std::function<void(const ChatMsgPtr &)> spoil;
         std::function<void(const ChatMsgPtr &)> mend;
-        int accepted;
     } cases[] = {
-        {"resendMsg of an image without its thumbnail",
-         [this] {
-             return ownFailed(ChatMsgType::Image, JsonText::serialize({{"fileId", "lost-thumbnail"}}));
-         },
+        {"resendMsg of an image whose thumbnail goes",
+         [this](const ClusterID &chat) { return ownFailedImage(chat); },
          [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); },
-         [this](const ChatMsgPtr &) {
-             EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32)
-                             .save(engine->getChatImageThumbnail("lost-thumbnail"), "jpg"));
-         },
-         0},
-        {"reSendLocalFile of a file that has gone",
-         [this] {
-             return ownFailed(ChatMsgType::File, JsonText::serialize({{"fileName", "essay.txt"}}),
-                              JsonText::serialize({{"localPath", own.filePath("essay.txt")}}));
-         },
+         [this](const ChatMsgPtr &msg) { EXPECT_TRUE(QFile::remove(thumbnailOf(msg))); },
+         [this](const ChatMsgPtr &msg) {
+             EXPECT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(thumbnailOf(msg), "jpg"));
+         }},
+        {"reSendLocalFile of a file that goes",
+         [this](const ClusterID &chat) { return ownFailedLocalFile(chat); },
          [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); },
-         [this](const ChatMsgPtr &) { ownFile("essay.txt", "words"); }, 1},
+         [this](const ChatMsgPtr &) { EXPECT_TRUE(QFile::remove(own.filePath("essay.txt"))); },
+         [this](const ChatMsgPtr &) { ownFile("essay.txt", "words"); }},
     };
 
+    quint64 chatId = 510;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ChatMsgPtr msg = c.failing();
+        const auto contactsHeld = std::make_shared<QSemaphore>();
+        const ClusterID chat = chatCreatedLater(++chatId, contactsHeld);
+        ChatMsgPtr msg = c.failing(chat);
         std::optional<int> again;
         const auto resendOnce = [&](ChatMsgPtr failed) {
             if (again || failed->sentStatus() != SentStatus::Failed)
@@ -382,12 +434,105 @@ TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         const QMetaObject::Connection status = QObject::connect(engine, &ChatEngine::updateTransferStatus,
                                                                 engine, resendOnce, Qt::DirectConnection);
 
-        EXPECT_EQ(c.resend(msg), -1);
+        EXPECT_EQ(c.resend(msg), 0);
+        c.spoil(msg);
+        contactsHeld->release();
+        EXPECT_TRUE(waitUntil([&] { return again.has_value(); }));
         QObject::disconnect(failure);
         QObject::disconnect(status);
-        EXPECT_EQ(again, c.accepted);
+        EXPECT_NE(again, -1);
         EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
         drain(engine);
+    }
+}
+
+/// The first resend's caller is slow to return: its slot that hears that the upload is under way returns only
+/// once the upload's failure has been told on the engine's thread. A resend made there goes out.
+TEST_F(Resend, AResendMadeOnHearingOfAFailedUploadGoesOutBeforeTheFirstReturns)
+{
+    ChatMsgPtr msg = ownFailedLocalFile();
+    web().fail(Path::objectUpload);
+    std::optional<int> again;
+    bool lingered = false;
+    QSemaphore heard;
+    const QMetaObject::Connection connection = QObject::connect(
+        engine, &ChatEngine::updateTransferStatus, engine,
+        [&, resender = std::this_thread::get_id()](ChatMsgPtr changed) {
+            if (std::this_thread::get_id() == resender) {
+                if (!std::exchange(lingered, true))
+                    heard.tryAcquire(1, 10'000); // bounded only so that a fault can't hang the run
+                return;
+            }
+            if (again || changed->sentStatus() != SentStatus::Failed)
+                return;
+            web().restore(Path::objectUpload);
+            again = engine->reSendLocalFile(changed);
+            heard.release();
+        },
+        Qt::DirectConnection);
+
+    EXPECT_EQ(engine->reSendLocalFile(msg), 1);
+    QObject::disconnect(connection);
+    EXPECT_EQ(again, 1);
+    EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+    drain(engine);
+}
+
+/// What can be seen before the message moves refuses the resend, and nothing changes: no signal, no request,
+/// the message as it was stored.
+TEST_F(Resend, AResendRefusedBeforeTheMessageMovesChangesNothing)
+{
+    const auto resendMsg = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); };
+    const auto innerResend = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg, true); };
+    const auto delivered = [this](ChatMsgPtr msg) {
+        msg->setSentStatus(SentStatus::Sent);
+        msg->setMsgID(4711);
+        return addMessage(msg);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<ChatMsgPtr()> make;
+        std::function<int(ChatMsgPtr &)> resend;
+    } cases[] = {
+        {"an image whose thumbnail is gone",
+         [this] {
+             return ownFailed(ChatMsgType::Image, JsonText::serialize({{"fileId", "lost-thumbnail"}}));
+         },
+         resendMsg},
+        {"a local file that is gone",
+         [this] {
+             return ownFailed(ChatMsgType::File, JsonText::serialize({{"fileName", "gone.txt"}}),
+                              JsonText::serialize({{"localPath", own.filePath("gone.txt")}}));
+         },
+         [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); }},
+        {"a delivered text", [&] { return delivered(ownFailed(ChatMsgType::Text, "hi")); }, resendMsg},
+        {"a delivered text, inner", [&] { return delivered(ownFailed(ChatMsgType::Text, "hi")); },
+         innerResend},
+        {"a delivered image", [&] { return delivered(ownFailedImage()); }, resendMsg},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMsgPtr msg = c.make();
+        drain(engine);
+        const ChatMsgPtr before = stored(msg);
+        const std::size_t chatSeen = chatRequests();
+        SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+        SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+        SignalLog updated(engine, &ChatEngine::updateSessions);
+        SignalLog failed(engine, &ChatEngine::msgSendFailure);
+        SignalLog status(engine, &ChatEngine::updateTransferStatus);
+
+        EXPECT_EQ(c.resend(msg), -1);
+        drain(engine);
+        EXPECT_EQ(deleted.count() + shown.count() + updated.count() + failed.count() + status.count(), 0);
+        EXPECT_EQ(chatRequests(), chatSeen);
+        EXPECT_EQ(transferRequests(), 0u);
+        const ChatMsgPtr after = stored(msg);
+        EXPECT_EQ(after->sentStatus(), before->sentStatus());
+        EXPECT_EQ(after->time(), before->time());
+        EXPECT_EQ(after->msgID(), before->msgID());
     }
 }
 
@@ -426,4 +571,58 @@ TEST_F(ImpatientResend, AMessageWhoseSingleChatIsNeverCreatedFailsOnceAndALateCh
     EXPECT_EQ(chatRequests(), 0u);
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+}
+
+/// The resend made on hearing that the chat never came waits for a chat of its own: the end of the first
+/// wait must not let it out, or a third resend would go out beside it under the same local id.
+TEST_F(ImpatientResend, AResendMadeOnHearingThatItsChatNeverCameWaitsForItsOwn)
+{
+    const struct
+    {
+        const char *name;
+        std::function<ChatMsgPtr(const ClusterID &)> failed;
+        std::function<int(ChatMsgPtr &)> resend;
+    } cases[] = {
+        {"resendMsg",
+         [this](const ClusterID &chat) { return ownFailed(ChatMsgType::Text, "hi", "{}", chat); },
+         [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); }},
+        {"reSendLocalFile", [this](const ClusterID &chat) { return ownFailedLocalFile(chat); },
+         [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); }},
+        {"reSendCloudFile",
+         [this](const ClusterID &chat) { return ownFailedCloudFile(ChatMsgType::File, chat); },
+         [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); }},
+    };
+
+    quint64 chatId = 520;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contactsHeld = std::make_shared<QSemaphore>();
+        ChatMsgPtr msg = c.failed(chatCreatedLater(++chatId, contactsHeld));
+        const std::size_t chatSeen = chatRequests();
+        const std::size_t transfersSeen = transferRequests();
+        std::optional<int> again;
+        const auto resendOnce = [&](ChatMsgPtr failed) {
+            if (!again && failed->localID() == msg->localID() && failed->sentStatus() == SentStatus::Failed)
+                again = c.resend(failed);
+        };
+        const QMetaObject::Connection failure =
+            QObject::connect(engine, &ChatEngine::msgSendFailure, engine, resendOnce, Qt::DirectConnection);
+        const QMetaObject::Connection status = QObject::connect(engine, &ChatEngine::updateTransferStatus,
+                                                                engine, resendOnce, Qt::DirectConnection);
+
+        EXPECT_EQ(c.resend(msg), 0);
+        EXPECT_TRUE(waitUntil([&] { return again.has_value(); }));
+        drain(engine);
+        QObject::disconnect(failure);
+        QObject::disconnect(status);
+        EXPECT_EQ(again, 0);
+        EXPECT_EQ(c.resend(msg), -1) << "the second waits for its chat";
+        EXPECT_EQ(chatRequests(), chatSeen);
+        EXPECT_EQ(transferRequests(), transfersSeen);
+
+        contactsHeld->release();
+        EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() != SentStatus::Sending; }));
+        drain(ContactsEngine::instance());
+        drain(engine);
+    }
 }

@@ -38,7 +38,9 @@ struct OwnTransfers
           uploads(transfers, guard),
           downloads(transfers),
           batchSaveAs(engine, downloads),
-          completion(engine, transfers, batchSaveAs, guard)
+          completion(
+              engine, transfers, batchSaveAs,
+              [&engine](ChatMsgPtr msg) { return engine.resendMsg(msg, true); }, guard)
     {
     }
     ~OwnTransfers() { guard.end(); }

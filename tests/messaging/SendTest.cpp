@@ -221,9 +221,6 @@ TEST_F(Send, ASendThatCannotLeaveEndsAsFailed)
         return addMessage(msg);
     };
 
-    ChatMsgPtr imageWithoutThumbnail = sending(ChatMsgType::Image);
-    EXPECT_EQ(engine->resendMsg(imageWithoutThumbnail), -1);
-
     ChatMsgPtr fileForALeftGroup = sending(ChatMsgType::File);
     leave(group);
     EXPECT_EQ(engine->resendMsg(fileForALeftGroup, true), -1);
@@ -238,7 +235,7 @@ TEST_F(Send, ASendThatCannotLeaveEndsAsFailed)
     ContactsEngine::instance()->setBackend({});
     engine->sentTextChatMsg(Sandbox::Sandbox::addSingleChat(502, Sandbox::Sandbox::peerUid, false), "hello");
 
-    ASSERT_TRUE(failed.waitFor(4));
+    ASSERT_TRUE(failed.waitFor(3));
     for (const auto &[msg, localId] : failed.all())
         EXPECT_EQ(stored(msg->clusterID(), localId)->sentStatus(), SentStatus::Failed);
     EXPECT_TRUE(server().requests<ChatRequest>().empty());
@@ -474,4 +471,77 @@ TEST_F(Send, AnAnswerMayReplaceTheMessageAndPassesTheReadCursor)
     EXPECT_EQ(stored81->msgID(), 81u);
     EXPECT_EQ(stored81->time(), replaced->time());
     EXPECT_EQ(server().requests<SetGroupMsgPersonalReadCursor>().size(), 1u);
+}
+
+/// The request's write returns only once the end of its send has been told, as a slow transport's may: a
+/// resend made on hearing of that end must not find the first resend still holding the message.
+TEST_F(Send, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
+{
+    using Slot = std::function<void(ChatMsgPtr)>;
+    const struct
+    {
+        const char *name;
+        /// What the server does with the first request, and what brings its end while the write lingers.
+        std::function<void()> order;
+        std::function<void()> meanwhile;
+        std::function<QMetaObject::Connection(Slot)> hear;
+        std::function<int(ChatMsgPtr &)> resend;
+        /// Those of the first resend and of the one made on hearing of its end.
+        std::size_t requests;
+    } cases[] = {
+        {"msgSendFailure", [this] { server().refuse<ChatInGroup>(ResponseCode::ClusterMuted); }, [] {},
+         [this](Slot slot) {
+             return QObject::connect(
+                 engine, &ChatEngine::msgSendFailure, engine,
+                 [slot](ChatMsgPtr msg, qulonglong) { slot(msg); }, Qt::DirectConnection);
+         },
+         [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); }, 2},
+        {"msgSendTimeout", [this] { server().staySilent<ChatInGroup>(); }, [this] { sweepAt(1min); },
+         [this](Slot slot) {
+             return QObject::connect(
+                 engine, &ChatEngine::msgSendTimeout, engine,
+                 [slot](ChatMsgPtr msg, qulonglong) { slot(msg); }, Qt::DirectConnection);
+         },
+         [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); }, 2},
+        // A delivered message is not sent again, but it may be moved.
+        {"msgSendSuccess", [] {}, [] {},
+         [this](Slot slot) {
+             return QObject::connect(
+                 engine, &ChatEngine::msgSendSuccess, engine,
+                 [slot](ChatMsgPtr msg, qulonglong, bool) { slot(msg); }, Qt::DirectConnection);
+         },
+         [this](ChatMsgPtr &msg) { return engine->reSendSharedImage(msg); }, 1},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IxoTime::setOffset({});
+        server().refuse<ChatInGroup>(ResponseCode::MemberMuted);
+        ChatMsgPtr msg = sendText(group);
+        ASSERT_EQ(msg->sentStatus(), SentStatus::Failed);
+        server().restore();
+
+        std::optional<int> again;
+        QSemaphore heard;
+        const QMetaObject::Connection connection = c.hear([&](ChatMsgPtr ended) {
+            if (again)
+                return;
+            again = c.resend(ended);
+            heard.release();
+        });
+        server().lingerOnce<ChatInGroup>([&] {
+            c.meanwhile();
+            // Bounded only so that a fault can't hang the run.
+            heard.tryAcquire(1, 10'000);
+        });
+        c.order();
+        const std::size_t before = server().requests<ChatInGroup>().size();
+
+        EXPECT_EQ(engine->resendMsg(msg), 0);
+        QObject::disconnect(connection);
+        EXPECT_EQ(again, 0);
+        server().restore();
+        settle();
+        EXPECT_EQ(server().requests<ChatInGroup>().size(), before + c.requests);
+    }
 }
