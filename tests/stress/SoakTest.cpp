@@ -53,22 +53,6 @@ constexpr std::chrono::milliseconds sendTimeout{400};
 constexpr std::chrono::milliseconds lateness = 2 * sendTimeout;
 /// What a host may keep in mind of its messages, to act on them again.
 constexpr std::size_t rememberedMessages = 200;
-/// The checks that the engines still fail today, each with the fault behind it. A run prints what they find
-/// with its examples, and fails only on the other checks; a check leaves this list when its fault is mended.
-const std::set<std::string> knownFaults = {
-    // The answer to a recall, hide, show or pin carries its target's local id and ends the target's send.
-    "success-from-an-operation-answer",
-    "failure-from-an-operation-answer",
-    // An answer completes a recall, hide or show that it doesn't answer: a send's, another operation's.
-    "operation-done-without-its-answer",
-    // A second answer under the same local id finds the sent message in the store and acknowledges it again.
-    "second-success-from-one-answer",
-    // resendMsg() sends a message again that is stored as sent.
-    "resend-of-a-sent-message",
-    // Besides the faults above: a refusal that comes after the time-out finds the failed message in the store
-    // and fails it once more.
-    "ends-twice",
-};
 /// What a failure shows: of each failed check so many local ids, of each host its last slots.
 constexpr std::size_t shownExamples = 3;
 constexpr qsizetype shownSlots = 60;
@@ -1043,13 +1027,8 @@ TEST_F(Soak, EveryAcceptedSendEndsExactlyOnce)
             for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), shownExamples); ++i)
                 examples += "\n  " + found[i];
         }
-        report += examples;
-        if (knownFaults.count(check) != 0) {
-            std::cout << "known fault, " << report << std::endl;
-        } else {
-            ADD_FAILURE() << report;
-            isFailed = true;
-        }
+        ADD_FAILURE() << report + examples;
+        isFailed = true;
     }
     if (isFailed) {
         for (int index = 0; index < hostThreads; ++index) {
