@@ -35,7 +35,8 @@ private:
 
 /// The signed-in user's message database, claimed for this process from open() until the end: local ids
 /// are unique within one process only, so two engines on one folder would replace each other's messages.
-/// Refused, the database stays shut, so that this engine stores and reads nothing.
+/// Refused, or out of reach, the database stays shut until the next open(), so that this engine stores and
+/// reads nothing and the one warning says so.
 class DataFolder
 {
 public:
@@ -49,8 +50,10 @@ public:
     static QString claimPath(const QString &database);
 
 private:
+    void shut();
+
     ProcessClaim m_claim;
-    bool m_isRefused = false;
+    bool m_isShut = false;
 };
 
 } // namespace IxoChatEngine

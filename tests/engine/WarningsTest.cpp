@@ -55,12 +55,15 @@ TEST_P(InitWarnings, InitSaysOnceWhatIsWrongAndStillCompletes)
     engine = ChatEngine::instance();
     SignalLog ready(engine, &ChatEngine::initComplete);
     engine->init();
+    // Each store and read after it must not warn again.
+    engine->chatWith(group, {});
+    engine->sentTextChatMsg(group, "hello");
     settle();
 
     EXPECT_EQ(ready.count(), 1);
-    if (kase.warning.isEmpty())
-        EXPECT_EQ(log.warningCount(), 0) << log.qtWarnings().join('\n').toStdString();
-    else
+    EXPECT_EQ(log.warningCount(), kase.warning.isEmpty() ? 0 : 1)
+        << log.qtWarnings().join('\n').toStdString();
+    if (!kase.warning.isEmpty())
         EXPECT_EQ(log.warningCount(kase.warning.arg(sandbox.folder())), 1);
 }
 
