@@ -90,8 +90,14 @@ void DataFolder::open()
     }
 
     const auto refusal = m_claim.take(claimPath(file));
-    if (!refusal)
+    if (!refusal) {
+        if (const auto why = database().open()) {
+            qCWarning(lcStore).noquote()
+                << "the message database" << file << "can't be opened:" << *why << "- no message is stored";
+            shut();
+        }
         return;
+    }
     if (refusal->isHeldElsewhere) {
         qCWarning(lcStore).noquote() << "the data folder" << folder
                                      << "belongs to another engine:" << refusal->reason

@@ -42,8 +42,9 @@ class DataFolder
 public:
     ~DataFolder();
 
-    /// Makes the database's folder and claims it, with one warning when nobody is signed in, when the
-    /// folder can't be made or written, or when another process holds it.
+    /// Makes the database's folder, claims it and opens the database, with one warning when nobody is signed
+    /// in, when the folder can't be made or written, when another process holds it, or when the database
+    /// can't be opened.
     void open();
 
     /// The claim beside \a database, the file of the message database.
