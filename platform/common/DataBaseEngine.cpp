@@ -60,20 +60,26 @@ bool DataBaseEngine::access(Step step)
     const std::lock_guard lock(m_mutex);
     if (m_keptClosed)
         return false;
-    const DatabaseOwner owner;
     try {
-        if (!m_tables || m_tables->owner != owner) {
-            m_tables.reset();
-            QDir().mkpath(QFileInfo(owner.path()).path());
-            m_tables = std::make_unique<Tables>(owner);
-        }
+        openTables();
         step(*m_tables);
         return true;
     } catch (const std::exception &error) {
         lastFailure = QString::fromUtf8(error.what());
-        qCWarning(lcDatabase) << "DataBaseEngine: failed:" << error.what() << "file:" << owner.path();
+        qCWarning(lcDatabase) << "DataBaseEngine: failed:" << error.what()
+                              << "file:" << DatabaseOwner().path();
         return false;
     }
+}
+
+void DataBaseEngine::openTables()
+{
+    const DatabaseOwner owner;
+    if (m_tables && m_tables->owner == owner)
+        return;
+    m_tables.reset();
+    QDir().mkpath(QFileInfo(owner.path()).path());
+    m_tables = std::make_unique<Tables>(owner);
 }
 
 template <typename Step>
@@ -121,6 +127,19 @@ void DataBaseEngine::keepClosed(bool closed)
     const std::lock_guard lock(m_mutex);
     m_tables.reset();
     m_keptClosed = closed;
+}
+
+std::optional<QString> DataBaseEngine::open()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_keptClosed)
+        return QStringLiteral("it is kept closed");
+    try {
+        openTables();
+        return std::nullopt;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
 }
 
 QString DataBaseEngine::filePath()

@@ -4,7 +4,10 @@
 #include "platform/common/Session.h"
 #include "platform/common/UnknownMsgRecord.h"
 
+#include <QString>
 #include <QVector>
+
+#include <optional>
 
 namespace IxoEngine {
 
@@ -25,6 +28,8 @@ public:
     void close();
     /// Lets go of the file and, while \a closed, opens it for no call: each answers false, and logs nothing.
     void keepClosed(bool closed);
+    /// Opens the signed-in user's file now, without logging. Why not, when it can't be opened.
+    std::optional<QString> open();
     static QString filePath();
     /// Why the last call of the calling thread that answered false failed, as SQLite or the file system says.
     static QString lastError();
@@ -98,6 +103,8 @@ private:
     DataBaseEngine();
     ~DataBaseEngine();
 
+    /// Opens the tables of the user signed in now, unless they are open. Throws when they can't be.
+    void openTables();
     template <typename Step>
     bool access(Step step);
     template <typename Step>

@@ -82,7 +82,8 @@ void InClassReceiver::onHideRecoverChatInClass(const HideRecoverChatInClass::Res
 ChatInClassMessagePtr InClassReceiver::acceptNotice(const InClassNotice &notice, MessageType type)
 {
     if (notice.GetResponseCode() != ResponseCode::Success) {
-        qCWarning(lcInClass) << "response fault: " << notice.GetResponseCode();
+        qCWarning(lcInClass).nospace().noquote()
+            << "response fault: " << responseCodeText(notice.GetResponseCode());
         return nullptr;
     }
     m_pager.noteLiveMessage(notice.GetCID(), notice.GetMsgSubID());

@@ -34,7 +34,7 @@ struct Share
 void makeFolder(const QString &folder)
 {
     if (!QDir(folder).exists() && !QDir().mkpath(folder))
-        qCWarning(lcMedia) << "mkpath fail";
+        qCWarning(lcMedia) << "mkpath fail" << folder;
 }
 
 } // namespace

@@ -109,7 +109,7 @@ void Transfers::persist(const ChatMsgPtr &msg)
 {
     // In one step, so that a process that dies leaves the message as it was before or after.
     if (!m_store.updateChatMsgTransfer(msg))
-        qCWarning(lcMedia) << "update message to database failed";
+        qCWarning(lcMedia) << "update message to database failed, localID:" << msg->localID();
 }
 
 bool Transfers::isSending(quint64 localId) const

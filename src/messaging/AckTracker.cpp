@@ -96,8 +96,7 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
 void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
 {
     const quint32 code = ack.GetChatRspCode();
-    qCWarning(lcMessaging).noquote() << "error code:" << QStringLiteral("0x%1").arg(code, 0, 16)
-                                     << responseMeaning(code);
+    qCWarning(lcMessaging).noquote() << "error code:" << responseCodeText(code);
 
     if (m_operations.abandon(ack))
         return;

@@ -95,7 +95,8 @@ void GroupSettings::onSetGroupMemberSilence(const SetGroupMemberSilence::Respons
 void GroupSettings::onSetGroupNotice(const SetGroupNotice::Response &response)
 {
     if (response.GetResponseCode() != ResponseCode::Success) {
-        qCWarning(lcMessaging) << "response error: " << response.GetResponseCode();
+        qCWarning(lcMessaging).nospace().noquote()
+            << "response error: " << responseCodeText(response.GetResponseCode());
         return;
     }
     const ClusterRecord &cluster = response.GetClusterInfo();

@@ -13,7 +13,8 @@ bool isFault(const MessageProcessor &response)
 {
     if (response.GetResponseCode() == ResponseCode::Success)
         return false;
-    qCWarning(lcMessaging) << "response fault: " << response.GetResponseCode();
+    qCWarning(lcMessaging).nospace().noquote()
+        << "response fault: " << responseCodeText(response.GetResponseCode());
     return true;
 }
 

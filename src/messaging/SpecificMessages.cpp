@@ -50,7 +50,9 @@ ixo_async::Future<void> SpecificMessages::requestSpecificChatMsgs(const ClusterI
 void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMessage::Response &response)
 {
     if (response.GetResponseCode() != ResponseCode::Success) {
-        qCWarning(lcMessaging) << "response fault: " << response.GetResponseCode() << response.GetClusterID();
+        qCWarning(lcMessaging).nospace().noquote()
+            << "response fault: " << responseCodeText(response.GetResponseCode())
+            << ", cluster: " << response.GetClusterID();
         completeSpecificChatMsgRequest(response.GetSequence());
         return;
     }

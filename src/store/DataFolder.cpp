@@ -67,13 +67,13 @@ bool ProcessClaim::isHeld() const
 
 DataFolder::~DataFolder()
 {
-    if (m_isRefused)
+    if (m_isShut)
         database().keepClosed(false);
 }
 
 void DataFolder::open()
 {
-    if (std::exchange(m_isRefused, false))
+    if (std::exchange(m_isShut, false))
         database().keepClosed(false);
 
     const QString file = DataBaseEngine::filePath();
@@ -85,22 +85,35 @@ void DataFolder::open()
         m_claim.release();
         qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be made:" << whyNotMade(folder)
                                      << "- no message is stored";
+        shut();
         return;
     }
 
     const auto refusal = m_claim.take(claimPath(file));
-    if (!refusal)
-        return;
-    if (!refusal->isHeldElsewhere) {
-        qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be used:" << refusal->reason
-                                     << "- no message is stored";
+    if (!refusal) {
+        if (const auto why = database().open()) {
+            qCWarning(lcStore).noquote()
+                << "the message database" << file << "can't be opened:" << *why << "- no message is stored";
+            shut();
+        }
         return;
     }
-    qCWarning(lcStore).noquote() << "the data folder" << folder
-                                 << "belongs to another engine:" << refusal->reason
-                                 << "- this one stores and reads no message until it is released";
+    if (refusal->isHeldElsewhere) {
+        qCWarning(lcStore).noquote() << "the data folder" << folder
+                                     << "belongs to another engine:" << refusal->reason
+                                     << "- this one stores and reads no message until it is released";
+    } else {
+        qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be used:" << refusal->reason
+                                     << "- no message is stored";
+    }
+    shut();
+}
+
+/// Said once: every access of an open database would fail and warn again.
+void DataFolder::shut()
+{
     database().keepClosed(true);
-    m_isRefused = true;
+    m_isShut = true;
 }
 
 QString DataFolder::claimPath(const QString &database)

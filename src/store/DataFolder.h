@@ -35,22 +35,26 @@ private:
 
 /// The signed-in user's message database, claimed for this process from open() until the end: local ids
 /// are unique within one process only, so two engines on one folder would replace each other's messages.
-/// Refused, the database stays shut, so that this engine stores and reads nothing.
+/// Refused, or out of reach, the database stays shut until the next open(), so that this engine stores and
+/// reads nothing and the one warning says so.
 class DataFolder
 {
 public:
     ~DataFolder();
 
-    /// Makes the database's folder and claims it, with one warning when nobody is signed in, when the
-    /// folder can't be made or written, or when another process holds it.
+    /// Makes the database's folder, claims it and opens the database, with one warning when nobody is signed
+    /// in, when the folder can't be made or written, when another process holds it, or when the database
+    /// can't be opened.
     void open();
 
     /// The claim beside \a database, the file of the message database.
     static QString claimPath(const QString &database);
 
 private:
+    void shut();
+
     ProcessClaim m_claim;
-    bool m_isRefused = false;
+    bool m_isShut = false;
 };
 
 } // namespace IxoChatEngine

@@ -35,4 +35,9 @@ QString responseMeaning(quint32 code)
     }
 }
 
+QString responseCodeText(quint32 code)
+{
+    return QStringLiteral("0x%1 %2").arg(code, 0, 16).arg(responseMeaning(code));
+}
+
 } // namespace IxoChatEngine

@@ -74,7 +74,7 @@ bool localSaveThumbnail(const QString &thumbnailPath, QImage &image, int quality
         return false;
     }
     if (!image.save(&file, thumbnailFormat, quality) || !file.flush()) {
-        qCWarning(lcTransfer) << "write thumbnail image failed";
+        qCWarning(lcTransfer) << "write thumbnail image failed" << thumbnailPath;
         return false;
     }
     return true;

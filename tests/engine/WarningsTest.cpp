@@ -5,6 +5,7 @@
 #include "platform/core/CoreEngine.h"
 #include "store/DataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 
@@ -55,12 +56,15 @@ TEST_P(InitWarnings, InitSaysOnceWhatIsWrongAndStillCompletes)
     engine = ChatEngine::instance();
     SignalLog ready(engine, &ChatEngine::initComplete);
     engine->init();
+    // Each store and read after it must not warn again.
+    engine->chatWith(group, {});
+    engine->sentTextChatMsg(group, "hello");
     settle();
 
     EXPECT_EQ(ready.count(), 1);
-    if (kase.warning.isEmpty())
-        EXPECT_EQ(log.warningCount(), 0) << log.qtWarnings().join('\n').toStdString();
-    else
+    EXPECT_EQ(log.warningCount(), kase.warning.isEmpty() ? 0 : 1)
+        << log.qtWarnings().join('\n').toStdString();
+    if (!kase.warning.isEmpty())
         EXPECT_EQ(log.warningCount(kase.warning.arg(sandbox.folder())), 1);
 }
 
@@ -83,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                      return nullptr;
                  },
                  "the data folder %1/blocked/history can't be made: %1/blocked is a file"},
+        InitCase{"DatabaseIsAFolder",
+                 [](const QString &folder) {
+                     // Another server's folder, whose database this process has not opened yet.
+                     IxoBaseUtils::setServer2path(folder + "/other");
+                     EXPECT_TRUE(QDir().mkpath(DataBaseEngine::filePath()));
+                     return nullptr;
+                 },
+                 "the message database %1/other/history/Chat1001.db can't be opened: "},
         InitCase{"FolderHeldByAnotherProcess",
                  [](const QString &) { return std::shared_ptr<void>(holdElsewhere()); },
                  "the data folder %1/history belongs to another engine: process "}),

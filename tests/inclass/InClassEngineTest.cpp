@@ -1416,8 +1416,6 @@ TEST_F(InClassEngine, AFailedTranslationReportsTheErrorAndKeepsTheStoredOne)
     EXPECT_TRUE(msg->translate().isEmpty());
 }
 
-} // namespace
-
 TEST_F(InClassEngine, ARefusalLogsItsCodeInHexWithWhatItMeans)
 {
     const LogCapture log;
@@ -1426,3 +1424,5 @@ TEST_F(InClassEngine, ARefusalLogsItsCodeInHexWithWhatItMeans)
     settle();
     EXPECT_EQ(log.warningCount("error code: 3060017 (the sender is muted in the cluster)"), 1);
 }
+
+} // namespace

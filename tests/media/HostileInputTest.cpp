@@ -1,5 +1,6 @@
 #include "MediaTest.h"
 
+#include "harness/LogCapture.h"
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/common/DataBaseEngine.h"
 #include "platform/contacts/SchoolChartManager.h"
@@ -205,6 +206,18 @@ TEST_F(HostileInput, SendsThatFailOutOfSightEndAsFailed)
             web().restore(path);
         setWebBase(web().baseUrl());
     }
+}
+
+TEST_F(HostileInput, ADownloadIntoAFolderThatCannotBeMadeSaysWhichAndStillStarts)
+{
+    QFile blocker(own.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const QString folder = own.filePath("blocked/saved");
+
+    const LogCapture log;
+    ChatMsgPtr msg = receivedFile("notes.txt", "payload");
+    EXPECT_EQ(engine->fileDownload(msg, VelistoFileType::File, folder + "/notes.txt"), 0);
+    EXPECT_EQ(log.warningCount(QString("mkpath fail \"%1\"").arg(folder)), 1);
 }
 
 TEST_F(HostileInput, NoMessageIsRefusedAndChangesNothing)
