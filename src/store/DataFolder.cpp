@@ -73,7 +73,7 @@ DataFolder::~DataFolder()
 
 void DataFolder::open()
 {
-    if (std::exchange(m_isShut, false))
+    if (m_isShut.exchange(false))
         database().keepClosed(false);
 
     const QString file = DataBaseEngine::filePath();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ public:
     /// in, when the folder can't be made or written, when another process holds it, or when the database
     /// can't be opened.
     void open();
+    /// Whether open() kept the database shut. Any thread.
+    bool isShut() const { return m_isShut; }
 
     /// The claim beside \a database, the file of the message database.
     static QString claimPath(const QString &database);
@@ -54,7 +57,7 @@ private:
     void shut();
 
     ProcessClaim m_claim;
-    bool m_isShut = false;
+    std::atomic_bool m_isShut = false;
 };
 
 } // namespace IxoChatEngine

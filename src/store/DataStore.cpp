@@ -8,16 +8,6 @@ namespace IxoChatEngine {
 
 namespace {
 
-/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why.
-bool warnUnlessWritten(bool isWritten, const char *what, std::size_t count)
-{
-    if (!isWritten) {
-        qCWarning(lcStore) << "DataStore: not stored, database:" << DataBaseEngine::filePath()
-                           << "reason:" << DataBaseEngine::lastError() << "lost:" << what << count;
-    }
-    return isWritten;
-}
-
 bool isPreviewOf(const Session &session, const ChatMsg &msg)
 {
     return msg.sentStatus() == SentStatus::Sent ? msg.msgID() == session.msgID()
@@ -25,6 +15,17 @@ bool isPreviewOf(const Session &session, const ChatMsg &msg)
 }
 
 } // namespace
+
+/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why. A database
+/// kept shut has said so once already, at open().
+bool DataStore::warnUnlessWritten(bool isWritten, const char *what, std::size_t count) const
+{
+    if (!isWritten && !m_folder.isShut()) {
+        qCWarning(lcStore) << "DataStore: not stored, database:" << DataBaseEngine::filePath()
+                           << "reason:" << DataBaseEngine::lastError() << "lost:" << what << count;
+    }
+    return isWritten;
+}
 
 SessionPtr DataStore::tryChangePreview(const ClusterID &id, const Attempt &attempt)
 {

@@ -91,6 +91,7 @@ public:
     void getAssistantEvaluateInfo(const ClusterID &id, QVector<AssistantEvaluateInfoPtr> &infos) const;
 
 private:
+    bool warnUnlessWritten(bool isWritten, const char *what, std::size_t count) const;
     /// tryChangeSession() for a change of the preview, of which the common engine is told.
     SessionPtr tryChangePreview(const ClusterID &id, const Attempt &attempt);
     SessionPtr refreshPreview(const ChatMsgPtr &msg);
