@@ -75,6 +75,7 @@ void DataFolder::open()
 {
     if (std::exchange(m_isRefused, false))
         database().keepClosed(false);
+    m_storesNothing = true;
 
     const QString file = DataBaseEngine::filePath();
     if (CoreEngine::instance()->getCurrentUid() == 0)
@@ -89,8 +90,10 @@ void DataFolder::open()
     }
 
     const auto refusal = m_claim.take(claimPath(file));
-    if (!refusal)
+    if (!refusal) {
+        m_storesNothing = false;
         return;
+    }
     if (!refusal->isHeldElsewhere) {
         qCWarning(lcStore).noquote() << "the data folder" << folder << "can't be used:" << refusal->reason
                                      << "- no message is stored";

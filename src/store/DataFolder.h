@@ -45,12 +45,16 @@ public:
     /// folder can't be made or written, or when another process holds it.
     void open();
 
+    /// Whether open() refused the folder, with its one warning: no message is stored then.
+    bool storesNothing() const { return m_storesNothing; }
+
     /// The claim beside \a database, the file of the message database.
     static QString claimPath(const QString &database);
 
 private:
     ProcessClaim m_claim;
     bool m_isRefused = false;
+    bool m_storesNothing = false;
 };
 
 } // namespace IxoChatEngine

@@ -8,10 +8,11 @@ namespace IxoChatEngine {
 
 namespace {
 
-/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why.
-bool warnUnlessWritten(bool isWritten, const char *what, std::size_t count)
+/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why. A refused
+/// folder has said so once already.
+bool warnUnlessWritten(const DataFolder &folder, bool isWritten, const char *what, std::size_t count)
 {
-    if (!isWritten) {
+    if (!isWritten && !folder.storesNothing()) {
         qCWarning(lcStore) << "DataStore: not stored, database:" << DataBaseEngine::filePath()
                            << "reason:" << DataBaseEngine::lastError() << "lost:" << what << count;
     }
@@ -73,13 +74,13 @@ SessionPtr DataStore::addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool
 
 bool DataStore::saveChatMsg(const ChatMsgPtr &msg)
 {
-    return warnUnlessWritten(database().saveChatMsgs({msg}), "messages", 1);
+    return warnUnlessWritten(m_folder, database().saveChatMsgs({msg}), "messages", 1);
 }
 
 void DataStore::saveChatMsgs(const Messages &msgs)
 {
     if (!msgs.empty())
-        warnUnlessWritten(database().saveChatMsgs(msgs), "messages", msgs.size());
+        warnUnlessWritten(m_folder, database().saveChatMsgs(msgs), "messages", msgs.size());
 }
 
 SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
@@ -112,7 +113,7 @@ SessionPtr DataStore::updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID)
     const auto statusBefore = msg->sentStatus();
     msg->setMsgID(msgID);
     msg->setSentStatus(SentStatus::Sent);
-    warnUnlessWritten(database().updateAckedChatMsg(msg), "acknowledgements", 1);
+    warnUnlessWritten(m_folder, database().updateAckedChatMsg(msg), "acknowledgements", 1);
 
     return tryChangePreview(msg->clusterID(), [&](Session &session) {
         const bool showsIt =
