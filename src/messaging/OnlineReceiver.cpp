@@ -79,8 +79,12 @@ void OnlineReceiver::onRichTextChatMsg(const RichTextChatMsg::Response &response
 {
     const ChatMsgPtr msg = messageOf(response, ChatMsgType(response.GetType()));
     msg->encodeToExtra(ExtraKey::ContentID, QVariant::fromValue(response.GetContentID()));
-    if (msg->clusterID().isUnknowType())
-        return;
+    if (!msg->clusterID().isUnknowType())
+        m_marks.storeMarked({msg}, [this, &msg] { publishRichText(msg); });
+}
+
+void OnlineReceiver::publishRichText(const ChatMsgPtr &msg)
+{
     const std::optional<MessagePublisher::Stored> stored = storeForViewer(msg);
     if (!stored)
         return;

@@ -29,6 +29,8 @@ public:
                    const ReportViewer &viewer);
 
     void onChatInGroup(const ChatInGroup::Response &response);
+    /// Stores a rich-text message or notice and brings it before the user, marked when a sensitive warning
+    /// waits for it.
     void onRichTextChatMsg(const RichTextChatMsg::Response &response);
     void onChatEmoteInGroup(const ChatEmoteInGroup::Response &response);
 
@@ -37,6 +39,7 @@ public:
 
 private:
     void publishOnline(const ChatMsgPtr &msg);
+    void publishRichText(const ChatMsgPtr &msg);
     /// Stores \a msg as its viewer may see it. Nothing when that viewer may not know of it, or when it is
     /// stored out of sight.
     std::optional<MessagePublisher::Stored> storeForViewer(const ChatMsgPtr &msg);

@@ -33,7 +33,7 @@ public:
     SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool *isSaved = nullptr);
     /// These two leave the sessions alone. A message that the database refuses to store, here, in
     /// addChatMsg() or in updateAckedChatMsg(), is logged once, as a warning that names the database and the
-    /// reason.
+    /// reason; while open() keeps the database shut, whose warning said so, it is not logged again.
     bool saveChatMsg(const ChatMsgPtr &msg);
     void saveChatMsgs(const Messages &msgs);
     /// Returns the session when \a msg was its preview, even if no other message was left to replace it.

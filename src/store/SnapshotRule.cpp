@@ -1,6 +1,7 @@
 #include "store/SnapshotRule.h"
 
 #include "store/ReportRules.h"
+#include "store/UnreadRule.h"
 #include "support/Logging.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ void mergePreviewAndCount(Session &local, const Session &snap, const SnapshotFac
 
     const uint arrivedSince =
         local.msgID() > snap.msgID() ? facts.countBetween(id, snap.msgID(), local.msgID()) : 0;
-    local.setUnreadCount(snap.unreadCount() + arrivedSince);
+    local.setUnreadCount(countPlus(snap.unreadCount(), arrivedSince));
     if (snap.msgID() >= local.msgID())
         copySnapshotPreview(local, snap);
 }

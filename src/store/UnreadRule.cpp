@@ -10,10 +10,10 @@ Unread unreadAfter(const Arrival &arrival, uint count)
     if (!arrival.isOpen) {
         if (arrival.isOwn)
             return {count};
-        return isVisible ? Unread{count + added, count == 0 && added == 1} : Unread{added, true};
+        return isVisible ? Unread{countPlus(count, added), count == 0 && added == 1} : Unread{added, true};
     }
     if (isVisible && !arrival.isViewed)
-        return {count + added};
+        return {countPlus(count, added)};
     if (arrival.isChatTabSelected)
         return {0};
     return {arrival.session == Arrival::SessionState::New ? added : count};

@@ -36,6 +36,13 @@ struct Unread
 /// What a session with \a count unread messages has after \a arrival.
 Unread unreadAfter(const Arrival &arrival, uint count);
 
+/// \a count with \a added more: a total beyond the range of uint stays at its most.
+inline uint countPlus(uint count, uint added)
+{
+    constexpr uint most = std::numeric_limits<uint>::max();
+    return count > most - added ? most : count + added;
+}
+
 /// A count of unread messages as the facade's int says it: one beyond its range says the most it can.
 inline int countAsInt(quint64 count)
 {

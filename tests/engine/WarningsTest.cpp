@@ -109,6 +109,7 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
     ChatEngine::release();
     {
         const auto holder = holdElsewhere();
+        const LogCapture log;
         restart();
         IxoEngine::Sessions sessions;
         engine->getSessions(sessions);
@@ -117,6 +118,8 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
         quint64 lost = 0;
         engine->sentTextChatMsg(group, "lost", {}, 0, {}, &lost);
         settle();
+        // The refusal is the one warning: no write that it stops is told of again.
+        EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
         ChatEngine::release();
         ChatMsgPtr msg;
         EXPECT_FALSE(DataBaseEngine::instance()->getChatMsgByLocalID(group, lost, msg));

@@ -151,6 +151,7 @@ TEST_F(ImpatientSensitive, AWarningOutlivesTheGiveUpOfItsFetchAndMarksItsMessage
         LateAnswer,
         HistoryPage,
         Push,
+        RichTextPush,
     };
     const struct
     {
@@ -164,16 +165,23 @@ TEST_F(ImpatientSensitive, AWarningOutlivesTheGiveUpOfItsFetchAndMarksItsMessage
         {"page's warning, late answer", false, Road::LateAnswer},
         {"page's warning, history page", false, Road::HistoryPage},
         {"page's warning, the message's push", false, Road::Push},
+        {"pushed warning, the rich text's push", true, Road::RichTextPush},
+        {"page's warning, the rich text's push", false, Road::RichTextPush},
     };
     quint64 pageWarningId = 10'000;
     for (const auto &[name, isPushedWarning, road] : cases) {
         captured.clear();
         tipped.clear();
-        server().delay<GetBatchSpecificChatMessage>();
+        // Only the road of the case may bring the message.
+        if (road == Road::LateAnswer)
+            server().delay<GetBatchSpecificChatMessage>();
+        else
+            server().staySilent<GetBatchSpecificChatMessage>();
         // A message that is pushed later gets the next id but one after the pushed warning's.
         const quint64 last = server().remember(group, {peer, "before"});
-        const quint64 target = road == Road::Push ? last + (isPushedWarning ? 2 : 1)
-                                                  : server().remember(group, {peer, "bad words"});
+        const bool isPushed = road == Road::Push || road == Road::RichTextPush;
+        const quint64 target =
+            isPushed ? last + (isPushedWarning ? 2 : 1) : server().remember(group, {peer, "bad words"});
 
         const LogCapture log;
         if (isPushedWarning)
@@ -188,6 +196,9 @@ TEST_F(ImpatientSensitive, AWarningOutlivesTheGiveUpOfItsFetchAndMarksItsMessage
             engine->requestChatMsg(group, target, 1, true, true);
         } else if (road == Road::Push) {
             ASSERT_EQ(server().say(group, {peer, "bad words"}), target) << name;
+        } else if (road == Road::RichTextPush) {
+            const Sandbox::Post richText{.talker = peer, .type = ChatMsgType::RichText, .contentId = 5};
+            ASSERT_EQ(server().say(group, richText), target) << name;
         }
         server().restore();
         settle();

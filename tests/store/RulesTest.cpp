@@ -14,6 +14,7 @@ using namespace Testing;
 namespace {
 
 const ClusterID cluster(7, ClusterType::Group);
+constexpr uint mostUnread = std::numeric_limits<uint>::max();
 
 TEST(UnreadRule, FollowsTheTable)
 {
@@ -27,6 +28,11 @@ TEST(UnreadRule, FollowsTheTable)
     } cases[] = {
         {"first unread", {}, 0, {1, true}},
         {"further unread", {}, 1, {2}},
+        {"further unread, the count at its most", {}, mostUnread, {mostUnread}},
+        {"blocked, the count at its most",
+         {.isOpen = true, .isChatTabSelected = true},
+         mostUnread,
+         {mostUnread}},
         {"weak, leaving the count at 1", {.isWeakUnread = true}, 1, {1}},
         {"own, chat closed", {.isOwn = true}, 3, {3}},
         {"shown again", {.session = Hidden}, 3, {1, true}},
@@ -100,6 +106,11 @@ TEST(SnapshotRule, MergesEachKindOfSnapshot)
         {"newer, said to be hidden", {12, 120, 4, 8, 12, false}, {12, 120, 4, 8, 12, true, true}, 2, true},
         {"same, hidden", {10, 100, 0, 10, 10, false}, {10, 100, 0, 10, 10, false, true}, 1, true},
         {"older id in the same second", {8, 100, 1, 7, 8}, {10, 100, 3, 8, 10, true, true}, 0, true},
+        {"older id, its count at the top",
+         {8, 100, mostUnread, 7, 8},
+         {10, 100, mostUnread, 8, 10, true, true},
+         0,
+         true},
         {"older", {8, 80, 9, 7, 8}, local, 0, false},
         {"older, cursor ahead", {9, 90, 9, 9, 11}, {10, 100, 2, 9, 11, true, true}, 0, true},
         {"no preview, read elsewhere", {0, 0, 9, 11, 0}, {10, 100, 0, 11, 11}, 0, true},
