@@ -64,8 +64,9 @@ TEST_P(InitWarnings, InitSaysOnceWhatIsWrongAndStillCompletes)
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(log.warningCount(), kase.warning.isEmpty() ? 0 : 1)
         << log.qtWarnings().join('\n').toStdString();
-    if (!kase.warning.isEmpty())
+    if (!kase.warning.isEmpty()) {
         EXPECT_EQ(log.warningCount(kase.warning.arg(sandbox.folder())), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
