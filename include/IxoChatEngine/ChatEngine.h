@@ -175,9 +175,10 @@ public Q_SLOTS:
     /// it is on its way, answered by msgSendSuccess(), msgSendFailure() or msgSendTimeout(); a failure found
     /// after the message has moved to the bottom is told there too. Returns -1 and changes nothing while the
     /// message is still on its way, while a recall, hide, show or pin of it awaits its answer, once it was
-    /// sent, or when an image's thumbnail is gone; in a chat that
-    /// the user can't write to, -1 after it has moved as failed, with the invalid-cluster tip. \a isInner
-    /// sends it without moving it; refused while any step of its send runs.
+    /// sent, or when an image's thumbnail is gone; in a chat that the user can't write to, -1 after it has
+    /// moved as failed, with the invalid-cluster tip. \a isInner sends it as it stands, without moving it:
+    /// refused the same way while any step of its send runs, and where it can't go (a chat the user can't
+    /// write to, a thumbnail gone) it fails, told by msgSendFailure(), and -1.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.
