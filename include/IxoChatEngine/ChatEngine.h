@@ -119,8 +119,8 @@ public Q_SLOTS:
     virtual bool sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &strContent,
                                           const QString &strExtra = QString(), quint64 *pLocalId = nullptr,
                                           qulonglong talkerUid = 0) = 0;
-    /// Sends a failed rich-text message again; does nothing while the message is still on its way, or while
-    /// an operation on it awaits its answer.
+    /// Sends a failed rich-text message again, answered as resendMsg() is. Does nothing while the message is
+    /// still on its way, while an operation on it awaits its answer, or once it was sent.
     virtual void reSendRichTextChatMsg(ChatMsgPtr &msgPtr) = 0;
     /// Asks the server to pin a notice. Answered by messageToTopChatMsg(); refused as cancelChatMsg() is.
     virtual void operateNoticeOnTop(const ChatMsgPtr &msgPtr) = 0;
@@ -176,9 +176,10 @@ public Q_SLOTS:
     /// it is on its way, answered by msgSendSuccess(), msgSendFailure() or msgSendTimeout(); a failure found
     /// after the message has moved to the bottom is told there too. Returns -1 and changes nothing while the
     /// message is still on its way, while a recall, hide, show or pin of it awaits its answer, once it was
-    /// sent, or when an image's thumbnail is gone; in a chat that
-    /// the user can't write to, -1 after it has moved as failed, with the invalid-cluster tip. \a isInner
-    /// sends it without moving it; refused while any step of its send runs.
+    /// sent, or when an image's thumbnail is gone; in a chat that the user can't write to, -1 after it has
+    /// moved as failed, with the invalid-cluster tip. \a isInner sends it as it stands, without moving it:
+    /// refused the same way while any step of its send runs, and where it can't go (a chat the user can't
+    /// write to, a thumbnail gone) it fails, told by msgSendFailure(), and -1.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.
@@ -197,9 +198,13 @@ public Q_SLOTS:
                                       qulonglong orgDiskId, bool isWeike = false) = 0;
     /// Uploads a failed local file again: 1 when the upload was started, 0 when a single chat is created
     /// first or the upload was refused after the message moved (failed, told by updateTransferStatus()). -1
-    /// and nothing changes while it is still on its way or when the file is gone.
+    /// and nothing changes while it is still on its way, once it was sent, or when the file is gone; in a
+    /// chat that the user can't write to, -1 after it has moved as failed, with the invalid-cluster tip.
     virtual int reSendLocalFile(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed cloud file again; -1 and nothing changes while it is still on its way.
+    /// Shares a failed cloud file again and then sends it: 0 when the share was started or a single chat is
+    /// created first, the web proxy's result when it refuses the share (the message has moved, and stays
+    /// sending). -1 and nothing changes while it is still on its way or once it was sent; in a chat that the
+    /// user can't write to, -1 after it has moved as failed, with the invalid-cluster tip.
     virtual int reSendCloudFile(ChatMsgPtr &msgPtr) = 0;
     /// Cancels the message's transfer. Returns 100 when it has none, -1 for a null message.
     virtual int closeSendFileTask(ChatMsgPtr &msgPtr) = 0;
@@ -227,11 +232,11 @@ public Q_SLOTS:
     virtual int saveExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
     /// saveExam() for an exam of the older kind.
     virtual int saveOldExam(ChatMsgPtr &msgPtr, qlonglong folderId) = 0;
-    /// Sends failed homework again; -1 and nothing changes while it is still on its way.
+    /// Shares failed homework again and then sends it, with the results of reSendCloudFile().
     virtual int reSendCloudHomework(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed exam again; -1 and nothing changes while it is still on its way.
+    /// The same for a failed exam.
     virtual int reSendCloudExam(ChatMsgPtr &msgPtr) = 0;
-    /// Sends a failed test paper again; -1 and nothing changes while it is still on its way.
+    /// The same for a failed test paper.
     virtual int reSendCloudTestPaper(ChatMsgPtr &msgPtr) = 0;
 
     // History and message operations

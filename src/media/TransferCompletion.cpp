@@ -68,7 +68,7 @@ std::optional<quint64> authorOf(const QJsonObject &share)
 }
 
 /// Writes a share's ids into the content, and a cloud image's thumbnail into the extra.
-void recordShare(ChatMsg &msg, const QJsonObject &share)
+void recordShare(Transfers &transfers, ChatMsg &msg, const QJsonObject &share)
 {
     msg.encodeToContent(ContentKey::ShareUid, share.contains(ContentKey::ShareUid)
                                                   ? textOf(share.value(ContentKey::ShareUid))
@@ -93,12 +93,12 @@ void recordShare(ChatMsg &msg, const QJsonObject &share)
         const QString thumbnail = decodeThumbnail(share);
         msg.encodeToExtra(ExtraKey::Thumbnail, thumbnail);
         if (thumbnail.isEmpty())
-            Transfers::markFailed(msg, FileTransferStatus::None);
+            transfers.markFailed(msg, FileTransferStatus::None);
     }
 }
 
 /// What the end of a task changes in its message itself. The steps that follow from it come later.
-void recordEnd(ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonData)
+void recordEnd(Transfers &transfers, ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonData)
 {
     mergeTransferState(msg, status);
     switch (status) {
@@ -111,13 +111,13 @@ void recordEnd(ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonD
     }
     case FileTransferStatus::UploadFailed:
     case FileTransferStatus::ShareFailed:
-        Transfers::markFailed(msg, FileTransferStatus::None);
+        transfers.markFailed(msg, FileTransferStatus::None);
         break;
     case FileTransferStatus::DownloadComplete:
         msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
         break;
     case FileTransferStatus::ShareComplete:
-        recordShare(msg, jsonData);
+        recordShare(transfers, msg, jsonData);
         break;
     case FileTransferStatus::SaveComplete:
         msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
@@ -208,7 +208,7 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
     // meanwhile keeps its flag.
     const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
         if (msg)
-            recordEnd(*msg, status, jsonData);
+            recordEnd(m_transfers, *msg, status, jsonData);
     });
     if (!task)
         return;
@@ -260,9 +260,9 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
             return;
         if (isShared) {
             mergeTransferState(*msg, FileTransferStatus::ShareComplete);
-            recordShare(*msg, item);
+            recordShare(m_transfers, *msg, item);
         } else {
-            Transfers::markFailed(*msg, FileTransferStatus::ShareFailed);
+            m_transfers.markFailed(*msg, FileTransferStatus::ShareFailed);
         }
     });
     if (!task)
@@ -285,8 +285,8 @@ void TransferCompletion::shareUploadedFile(const QString &uploadTaskId, const Ch
     if (m_transfers.share(msg, makeImFileShareUrl(), makeImFileShareQuery(fileId), "share failed: ")
         != FileTransferManager::Ok) {
         // The upload's task is still there, and so is its lock.
-        m_transfers.files().change(uploadTaskId, [](const ChatMsgPtr &uploaded) {
-            Transfers::markFailed(*uploaded, FileTransferStatus::ShareFailed);
+        m_transfers.files().change(uploadTaskId, [this](const ChatMsgPtr &uploaded) {
+            m_transfers.markFailed(*uploaded, FileTransferStatus::ShareFailed);
         });
     }
 }
@@ -308,7 +308,7 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
     // stored after it with the rest.
     m_transfers.persist(msg);
     if (m_sendOnward(msg) == SendRoad::Refused)
-        m_transfers.changeState([&] { Transfers::markFailed(*msg, FileTransferStatus::None); });
+        m_transfers.changeState([&] { m_transfers.markFailed(*msg, FileTransferStatus::None); });
 }
 
 void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, quint64 authorUid)

@@ -10,6 +10,8 @@
 #include "transfer/SignedQueries.h"
 #include "transfer/WebKeys.h"
 
+#include <algorithm>
+
 namespace IxoChatEngine {
 
 namespace {
@@ -17,6 +19,17 @@ namespace {
 bool isSameMessage(const ChatMsgPtr &task, const ChatMsg &msg)
 {
     return task && task->localID() == msg.localID();
+}
+
+using FailuresBeingStored = std::multimap<quint64, std::thread::id>;
+
+/// The entry of the message with \a localId that this thread stores, or the end.
+FailuresBeingStored::iterator entryOfThisThread(FailuresBeingStored &storing, quint64 localId)
+{
+    const auto [first, last] = storing.equal_range(localId);
+    const auto here = std::find_if(
+        first, last, [](const auto &entry) { return entry.second == std::this_thread::get_id(); });
+    return here != last ? here : storing.end();
 }
 
 } // namespace
@@ -89,9 +102,12 @@ void Transfers::announceStart(const ChatMsgPtr &msg)
         Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
 }
 
-void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep)
+void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep,
+                     const std::function<void()> &leaveStep)
 {
     changeState([&] { markFailed(*msg, failedStep); });
+    if (leaveStep)
+        leaveStep();
     persist(msg);
     if (m_endResend)
         m_endResend(msg->localID());
@@ -100,6 +116,11 @@ void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep)
 
 void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
 {
+    // Entered before the status that isSending() reads changes.
+    m_storingFailure.with([&](FailuresBeingStored &storing) {
+        if (entryOfThisThread(storing, msg.localID()) == storing.end())
+            storing.emplace(msg.localID(), std::this_thread::get_id());
+    });
     if (failedStep != FileTransferStatus::None)
         mergeTransferState(msg, failedStep);
     msg.setSentStatus(SentStatus::Failed);
@@ -110,6 +131,11 @@ void Transfers::persist(const ChatMsgPtr &msg)
     // In one step, so that a process that dies leaves the message as it was before or after.
     if (!m_store.updateChatMsgTransfer(msg))
         qCWarning(lcMedia) << "update message to database failed, localID:" << msg->localID();
+    // A failure leaves its step once stored, before it is told.
+    m_storingFailure.with([&](FailuresBeingStored &storing) {
+        if (const auto here = entryOfThisThread(storing, msg->localID()); here != storing.end())
+            storing.erase(here);
+    });
 }
 
 bool Transfers::isSending(quint64 localId) const
@@ -119,7 +145,9 @@ bool Transfers::isSending(quint64 localId) const
         return task && task->localID() == localId && task->sentStatus() == SentStatus::Sending;
     };
     // In the order in which a message passes them, so that one that moves on is not missed.
-    return m_uploads.findTaskId(sending) || m_files.findTaskId(sending) || m_thumbnails.isWaiting(localId);
+    return m_uploads.findTaskId(sending) || m_files.findTaskId(sending) || m_thumbnails.isWaiting(localId)
+           || m_storingFailure.with(
+               [&](const FailuresBeingStored &storing) { return storing.contains(localId); });
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const

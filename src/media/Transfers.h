@@ -10,6 +10,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
+#include <thread>
 #include <utility>
 
 namespace IxoEngine {
@@ -46,7 +48,7 @@ public:
     ThumbnailWaits &thumbnails() { return m_thumbnails; }
 
     /// Whether the message with this local id is still sending through an upload, a share or the fetch of
-    /// its thumbnail.
+    /// its thumbnail, or its failure in one of them is not stored yet.
     bool isSending(quint64 localId) const;
 
     /// Shares a cloud-disk file into the chat. \a inProgress, unless None, is merged into the state before
@@ -72,10 +74,13 @@ public:
     /// Stores the extra of a message whose task has started, and tells the client.
     void announceStart(const ChatMsgPtr &msg);
 
-    /// Ends a send in a step that no caller hears of: failed, stored, and reported.
-    void fail(const ChatMsgPtr &msg, FileTransferStatus failedStep);
+    /// Ends a send in a step that no caller hears of: failed, stored, and reported. \a leaveStep, when given,
+    /// lets the step that held the message go once the failure holds it.
+    void fail(const ChatMsgPtr &msg, FileTransferStatus failedStep,
+              const std::function<void()> &leaveStep = {});
     /// The same without storing and reporting, for a handler that does both itself. Under the maps' lock.
-    static void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
+    /// The message counts as sending until this thread has stored it with persist().
+    void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
     /// Stores what the end of a task changed, the status, the extra and the content, in one transaction.
     void persist(const ChatMsgPtr &msg);
 
@@ -89,6 +94,9 @@ private:
     DataStore &m_store;
     QReadWriteLock m_stateLock;
     EndResend m_endResend;
+    /// Messages marked failed and not stored yet, each with the thread that stores it: a resend that passed
+    /// meanwhile would have the older failure stored over it.
+    IxoBase::Locked<std::multimap<quint64, std::thread::id>> m_storingFailure;
     TaskMap<ChatMsgPtr> m_files{m_stateLock};
     TaskMap<ChatMsgPtr> m_uploads{m_stateLock};
     ThumbnailWaits m_thumbnails;

@@ -70,12 +70,12 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
             reportedTaskId = taskId;
             return started;
         });
-        leaveUpload();
         if (result != FileTransferManager::Ok) {
             qCInfo(lcMedia) << "upload failed: " << result;
-            m_transfers.fail(msg, FileTransferStatus::UploadFailed);
+            m_transfers.fail(msg, FileTransferStatus::UploadFailed, leaveUpload);
             return;
         }
+        leaveUpload();
         qCInfo(lcMedia) << "FileUpload, taskId:" << reportedTaskId;
         if (state != UploadState::Failed)
             return;

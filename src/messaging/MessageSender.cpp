@@ -230,9 +230,8 @@ bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType ty
 int MessageSender::resendMsg(const ChatMsgPtr &msg, bool isInner)
 {
     // Held from here, so that the checks below stay true until the message is on its way.
-    ClaimSet::Claim claim = m_road.claimUnlessUnderWay(msg->localID());
-    // A delivered message would take a second server id and reach every member twice.
-    if (!claim || m_road.isStoredAsSent(*msg))
+    ClaimSet::Claim claim = m_road.claimToResend(*msg);
+    if (!claim)
         return SendRoad::Refused;
     // The client's own: the step that would send it is still to come, or has sent it.
     if (isInner)

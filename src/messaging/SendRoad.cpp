@@ -112,8 +112,7 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
 
 int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
 {
-    // A second request under the same local id would leave two answers for one wait.
-    return resend(claimUnlessUnderWay(msg->localID()), check, msg, std::move(start), std::move(fail));
+    return resend(claimToResend(*msg), check, msg, std::move(start), std::move(fail));
 }
 
 int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
@@ -138,6 +137,16 @@ ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
     qCInfo(lcMessaging)
         << "resend refused, the message is still on its way or an operation on it waits, localID:" << localId;
     return {};
+}
+
+ClaimSet::Claim SendRoad::claimToResend(const ChatMsg &msg)
+{
+    // A second request under the same local id would leave two answers for one wait.
+    ClaimSet::Claim claim = claimUnlessUnderWay(msg.localID());
+    // A delivered message would take a second server id and reach every member twice.
+    if (!claim || isStoredAsSent(msg))
+        return {};
+    return claim;
 }
 
 ClaimSet::Claim SendRoad::claimForOperation(quint64 localId)

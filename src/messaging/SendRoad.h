@@ -58,7 +58,7 @@ public:
     /// intervals().fetchTimeout.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
     /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
-    /// message is still on its way. In a chat that can't be used, the failed
+    /// message is still on its way or once it was sent. In a chat that can't be used, the failed
     /// re-stamp and the tip, and Refused. Once the message has moved, a refused start is Accepted: it has
     /// failed the message, and told of it.
     int resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
@@ -71,6 +71,8 @@ public:
     /// single chat, for a step before its request, or for its acknowledgement; and while an operation on the
     /// message awaits its answer, which would end the resend.
     ClaimSet::Claim claimUnlessUnderWay(quint64 localId);
+    /// The same for a resend, also empty once the message's end is stored as sent, with its server id.
+    ClaimSet::Claim claimToResend(const ChatMsg &msg);
     /// A hold on the message for an operation on it (a recall, hide, show or pin) while it is entered, which
     /// keeps resends out. Empty while a send of the message has not ended yet.
     ClaimSet::Claim claimForOperation(quint64 localId);
@@ -83,8 +85,6 @@ public:
     /// Whether the message waits for its single chat or for its acknowledgement, past every step from which
     /// its request is sent, or an operation on it awaits its answer, which comes under the same local id.
     bool waitsForChatOrAck(quint64 localId) const;
-    /// Whether the message's end is stored as sent, with its server id: a resend would deliver it twice.
-    bool isStoredAsSent(const ChatMsg &msg) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
     void createSingleChats(const std::vector<quint64> &partnerUids,
@@ -105,6 +105,8 @@ private:
     /// take the create-first road too), and its acknowledgement. As each step is entered before the last one
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
+    /// Whether the message's end is stored as sent, with its server id: a resend would deliver it twice.
+    bool isStoredAsSent(const ChatMsg &msg) const;
     bool isCreatingChat(quint64 localId) const;
     /// Messages that wait for their single chat, each with the thread that ends its wait, or none while the
     /// answer has not come.

@@ -29,11 +29,10 @@ constexpr int noResult = std::numeric_limits<int>::min();
 
 /// What a resend does once the first send has been delivered.
 enum class Again {
-    Sends,
-    /// It only moves the message in its chat.
-    Moves,
     /// A delivered message would reach every member twice.
     IsRefused,
+    /// It only moves the message in its chat.
+    Moves,
 };
 
 /// A message on its way, the resend that must wait for its end, and what lets that end come.
@@ -43,7 +42,7 @@ struct Case
     std::function<ChatMsgPtr()> setOnItsWay;
     std::function<int(ChatMsgPtr &)> resend;
     std::function<void(const ChatMsgPtr &)> letGo;
-    Again again = Again::Sends;
+    Again again = Again::IsRefused;
 };
 
 class Resend : public MediaTest
@@ -139,7 +138,7 @@ protected:
     /// A cloud file of \a type that \a share shares again at \a path, and \a resend.
     Case sharedAgainAt(const QString &path, const char *name, ChatMsgType type,
                        const std::function<int(ChatMsgPtr &)> &share,
-                       const std::function<int(ChatMsgPtr &)> &resend = {}, Again again = Again::Sends)
+                       const std::function<int(ChatMsgPtr &)> &resend = {}, Again again = Again::IsRefused)
     {
         return {name, [=, this] { return heldAt(path, ownFailedCloudFile(type), share); },
                 resend ? resend : share, restoring(path), again};
@@ -200,7 +199,7 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
     const auto reSendCloudFile = [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); };
     const Case cases[] = {
         {"resendMsg, a text", [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); },
-         resendMsg, restoringTheServer(), Again::IsRefused},
+         resendMsg, restoringTheServer()},
         {"reSendRichTextChatMsg",
          [&] {
              return heldAtTheServer(ownFailed(ChatMsgType::RichText, "{}"), [&](ChatMsgPtr &msg) {
@@ -210,7 +209,7 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
          },
          reSendRichText, restoringTheServer()},
         {"resendMsg, an image", [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, resendMsg,
-         restoringTheServer(), Again::IsRefused},
+         restoringTheServer()},
         {"reSendSharedImage, while resendMsg sends",
          [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, reSendSharedImage,
          restoringTheServer(), Again::Moves},
@@ -218,14 +217,14 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
          reSendLocalFile, restoring(Path::objectUpload)},
         {"resendMsg, while the upload runs",
          [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); }, resendMsg,
-         restoring(Path::objectUpload), Again::IsRefused},
+         restoring(Path::objectUpload)},
         // The client's own next step, which would send the message with no file at once.
         {"resendMsg inner, while the upload runs",
          [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); }, innerResend,
-         restoring(Path::objectUpload), Again::IsRefused},
+         restoring(Path::objectUpload)},
         sharedAgainAt(Path::shareFile, "reSendCloudFile", ChatMsgType::File, reSendCloudFile),
         sharedAgainAt(Path::shareFile, "resendMsg inner, while the share runs", ChatMsgType::File,
-                      reSendCloudFile, innerResend, Again::IsRefused),
+                      reSendCloudFile, innerResend),
         sharedAgainAt(Path::shareFile, "reSendCloudHomework", ChatMsgType::Homework,
                       [this](ChatMsgPtr &msg) { return engine->reSendCloudHomework(msg); }),
         sharedAgainAt(Path::shareExam, "reSendCloudExam", ChatMsgType::Exam,
@@ -233,17 +232,17 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         sharedAgainAt(Path::shareFile, "reSendCloudTestPaper", ChatMsgType::TestPaper,
                       [this](ChatMsgPtr &msg) { return engine->reSendCloudTestPaper(msg); }),
         {"resendMsg, a cloud image that waits for its thumbnail", [&] { return cloudImageThatWaits(); },
-         resendMsg, reportingTheThumbnail(), Again::IsRefused},
+         resendMsg, reportingTheThumbnail()},
         {"resendMsg inner, a cloud image that waits for its thumbnail", [&] { return cloudImageThatWaits(); },
-         innerResend, reportingTheThumbnail(), Again::IsRefused},
+         innerResend, reportingTheThumbnail()},
         {"resendMsg, while its single chat is created", whileItsChatIsCreated(502), resendMsg,
-         lettingTheContactsGo, Again::IsRefused},
+         lettingTheContactsGo},
         // The share's and the thumbnail's own next step; once the request has left, it has no business.
         {"resendMsg inner, while it awaits its acknowledgement",
          [&] { return heldAtTheServer(ownFailed(ChatMsgType::Text, "hi"), resendMsg); }, innerResend,
-         restoringTheServer(), Again::IsRefused},
+         restoringTheServer()},
         {"resendMsg inner, while its single chat is created", whileItsChatIsCreated(503), innerResend,
-         lettingTheContactsGo, Again::IsRefused},
+         lettingTheContactsGo},
     };
 
     for (const Case &c : cases) {
@@ -273,7 +272,7 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sending);
         EXPECT_EQ(stored(msg)->time(), time);
 
-        // Once the first send has ended, a resend goes as before, unless the message was delivered.
+        // Once the first send has been delivered, a resend would reach every member twice.
         c.letGo(msg);
         ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
         drain(engine);
@@ -282,7 +281,9 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         const quint64 msgId = stored(msg)->msgID();
         const int again = c.resend(msg);
         if (c.again == Again::IsRefused) {
-            EXPECT_EQ(again, -1);
+            if (again != noResult) {
+                EXPECT_EQ(again, -1);
+            }
             drain(engine);
             EXPECT_EQ(chatRequests(), chatSent);
             EXPECT_EQ(transferRequests(), transfersSent);
@@ -290,10 +291,6 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
             EXPECT_EQ(stored(msg)->msgID(), msgId);
         } else {
             EXPECT_NE(again, -1);
-        }
-        if (c.again == Again::Sends) {
-            EXPECT_TRUE(waitUntil(
-                [&] { return chatRequests() > chatSent && stored(msg)->sentStatus() == SentStatus::Sent; }));
         }
         drain(engine);
     }

@@ -78,9 +78,15 @@ TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
     EXPECT_EQ(messageTypes, (QMap<QString, QString>{{"7", "2"}, {"8", "1"}}));
     EXPECT_EQ(web().requests(Sandbox::WebPath::saveExam).at(0).value("folderId"), "1");
 
+    // A resend is for a send that failed: one of a delivered message would reach every member twice.
+    const auto failed = [this](ChatMsgPtr &msg) -> ChatMsgPtr & {
+        msg->setSentStatus(SentStatus::Failed);
+        store().updateChatMsgSentStatus(msg);
+        return msg;
+    };
     status.clear();
     const QString shared = homework->decodeFromContent("shareId").toString();
-    EXPECT_EQ(engine->reSendCloudHomework(homework), 0);
+    EXPECT_EQ(engine->reSendCloudHomework(failed(homework)), 0);
     EXPECT_EQ(status.count(), 1) << "the share started again";
     ASSERT_TRUE(sent.waitFor(4));
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), shared);
@@ -88,12 +94,12 @@ TEST_F(ShareAndSave, HomeworkExamsAndTestsAreSharedSentAndSaved)
     // Each resend slot shares by its own service, whatever the message says it is.
     const std::size_t examShares = web().requests(Sandbox::WebPath::shareExam).size();
     const QString examShared = exam->decodeFromContent("shareId").toString();
-    EXPECT_EQ(engine->reSendCloudExam(exam), 0);
+    EXPECT_EQ(engine->reSendCloudExam(failed(exam)), 0);
     ASSERT_TRUE(sent.waitFor(5));
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).size(), examShares + 1);
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).back().value("resourceId"), examShared);
     const QString reshared = exam->decodeFromContent("shareId").toString();
-    EXPECT_EQ(engine->reSendCloudTestPaper(exam), 0);
+    EXPECT_EQ(engine->reSendCloudTestPaper(failed(exam)), 0);
     ASSERT_TRUE(sent.waitFor(6));
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareExam).size(), examShares + 1);
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).back().value("fileId"), reshared);

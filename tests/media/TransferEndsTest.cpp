@@ -188,6 +188,45 @@ TEST_F(TransferEnds, AnEndThatWaitsForTheStoreStoresWhatAStartMergedMeanwhile)
     EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::SaveInProgress));
 }
 
+/// A message that failed counts as sending until its failure is stored: a resend that passed meanwhile would
+/// have the older failure stored over it.
+TEST_F(TransferEnds, AFailedMessageIsSendingUntilItsFailureIsStored)
+{
+    OwnTransfers ours(*engine, store());
+    const struct
+    {
+        const char *name;
+        std::function<void(const ChatMsgPtr &)> fail;
+    } roads[] = {
+        {"a failed upload's report",
+         [&](const ChatMsgPtr &) {
+             ours.completion.onFileTransferTaskFinish("upload", FileTransferStatus::UploadFailed, {}, 0, 1);
+         }},
+        {"a failure of the library's own, a thumbnail never reported among them",
+         [&](const ChatMsgPtr &msg) { ours.transfers.fail(msg, FileTransferStatus::None); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        const ChatMsgPtr msg = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+        msg->setType(ChatMsgType::File);
+        msg->setSentStatus(SentStatus::Sending);
+        addMessage(msg);
+        ours.enter(msg, "upload");
+        {
+            OtherWriter writer(DataBaseEngine::filePath());
+            ASSERT_TRUE(writer.holds());
+            std::thread end([&] { road.fail(msg); });
+            EXPECT_TRUE(waitUntil([&] { return msg->sentStatus() == SentStatus::Failed; }));
+            EXPECT_TRUE(ours.transfers.isSending(msg->localID()));
+            writer.release();
+            end.join();
+        }
+        EXPECT_FALSE(ours.transfers.isSending(msg->localID()));
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+        ours.transfers.files().take("upload");
+    }
+}
+
 /// The end of a share changes the extra, the content and the status. A process that dies while they are
 /// stored leaves the message as it was before.
 TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
