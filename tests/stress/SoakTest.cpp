@@ -922,8 +922,8 @@ protected:
              [&] {
                  onInClassMessage(QStringLiteral("recallChatInClassMsg"),
                                   [&](const ChatInClassMessagePtr &msg) {
-                                      model.aimInClass(msg->id(), msg->mainId());
-                                      inClass->recallChatInClassMsg(lesson, msg);
+                                      if (aimInClass(msg))
+                                          inClass->recallChatInClassMsg(lesson, msg);
                                   });
              }},
             {3,
