@@ -219,18 +219,18 @@ bool isAnswer(const GroupChatRecvAckResponse &ack, quint32 requestSequence, quin
     return localId == ack.GetChatSequence();
 }
 
-/// The first entry that \a ack answers by its own request's sequence, else the first that it answers by its
-/// message alone.
-template <typename Entries, typename Matches>
+/// The first entry that \a ack answers by its own request's sequence, whatever else waits, else the first
+/// that \a byMessage takes for it.
+template <typename Entries, typename ByMessage>
 typename Entries::iterator findAnswered(Entries &entries, const GroupChatRecvAckResponse &ack,
-                                        Matches matches)
+                                        ByMessage byMessage)
 {
     const auto bySequence = std::find_if(entries.begin(), entries.end(), [&](const auto &entry) {
-        return ack.GetSequence() != 0 && entry.requestSequence == ack.GetSequence() && matches(entry);
+        return ack.GetSequence() != 0 && entry.requestSequence == ack.GetSequence();
     });
     if (bySequence != entries.end())
         return bySequence;
-    return std::find_if(entries.begin(), entries.end(), matches);
+    return std::find_if(entries.begin(), entries.end(), byMessage);
 }
 
 } // namespace
@@ -253,7 +253,7 @@ MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack)
     const std::lock_guard lock(m_mutex);
     auto match = findAnswered(m_waiting, ack, isAwaited);
     if (match == m_waiting.end())
-        match = findAnswered(m_waiting, ack, isForAck);
+        match = std::find_if(m_waiting.begin(), m_waiting.end(), isForAck);
     if (match == m_waiting.end())
         return std::nullopt;
     Operation taken = std::move(*match);

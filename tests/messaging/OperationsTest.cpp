@@ -307,6 +307,27 @@ TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
     }
 }
 
+/// A slow answer is known by its request's sequence even where a younger operation of the message waits.
+TEST_F(Operations, AnAnswerToItsRequestIsTakenHoweverLateItComes)
+{
+    ChatMsgPtr msg = sendText(group);
+    SignalLog undone(engine, &ChatEngine::undoChatMsg);
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+
+    server().delay<CancelChatInGroup>();
+    engine->cancelChatMsg(msg);
+    settle();
+    IxoTime::setOffset(1min);
+    server().staySilent<SetChatOnTop>();
+    engine->setMessageToTop(msg);
+    settle();
+    server().restore();
+    settle();
+
+    EXPECT_EQ(undone.count(), 1);
+    EXPECT_EQ(pinned.count(), 0);
+}
+
 TEST_F(Operations, CommandsOfOthersReachTheStore)
 {
     const ChatMsgPtr msg = sendText(group);
