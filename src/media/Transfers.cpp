@@ -10,8 +10,6 @@
 #include "transfer/SignedQueries.h"
 #include "transfer/WebKeys.h"
 
-#include <algorithm>
-
 namespace IxoChatEngine {
 
 namespace {
@@ -19,17 +17,6 @@ namespace {
 bool isSameMessage(const ChatMsgPtr &task, const ChatMsg &msg)
 {
     return task && task->localID() == msg.localID();
-}
-
-using FailuresBeingStored = std::multimap<quint64, std::thread::id>;
-
-/// The entry of the message with \a localId that this thread stores, or the end.
-FailuresBeingStored::iterator entryOfThisThread(FailuresBeingStored &storing, quint64 localId)
-{
-    const auto [first, last] = storing.equal_range(localId);
-    const auto here = std::find_if(
-        first, last, [](const auto &entry) { return entry.second == std::this_thread::get_id(); });
-    return here != last ? here : storing.end();
 }
 
 } // namespace
@@ -117,8 +104,8 @@ void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep,
 void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
 {
     // Entered before the status that isSending() reads changes.
-    m_storingFailure.with([&](FailuresBeingStored &storing) {
-        if (entryOfThisThread(storing, msg.localID()) == storing.end())
+    m_storingFailure.with([&](ThreadEntries &storing) {
+        if (findEntry(storing, msg.localID(), std::this_thread::get_id()) == storing.end())
             storing.emplace(msg.localID(), std::this_thread::get_id());
     });
     if (failedStep != FileTransferStatus::None)
@@ -132,8 +119,9 @@ void Transfers::persist(const ChatMsgPtr &msg)
     if (!m_store.updateChatMsgTransfer(msg))
         qCWarning(lcMedia) << "update message to database failed, localID:" << msg->localID();
     // A failure leaves its step once stored, before it is told.
-    m_storingFailure.with([&](FailuresBeingStored &storing) {
-        if (const auto here = entryOfThisThread(storing, msg->localID()); here != storing.end())
+    m_storingFailure.with([&](ThreadEntries &storing) {
+        if (const auto here = findEntry(storing, msg->localID(), std::this_thread::get_id());
+            here != storing.end())
             storing.erase(here);
     });
 }
@@ -146,8 +134,7 @@ bool Transfers::isSending(quint64 localId) const
     };
     // In the order in which a message passes them, so that one that moves on is not missed.
     return m_uploads.findTaskId(sending) || m_files.findTaskId(sending) || m_thumbnails.isWaiting(localId)
-           || m_storingFailure.with(
-               [&](const FailuresBeingStored &storing) { return storing.contains(localId); });
+           || m_storingFailure.with([&](const ThreadEntries &storing) { return storing.contains(localId); });
 }
 
 bool Transfers::hasFileTransferTask(const ChatMsg &msg) const

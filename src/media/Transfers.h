@@ -4,14 +4,13 @@
 #include "platform/common/ChatMsg.h"
 #include "platform/webproxy/FileTransferStatus.h"
 #include "support/Namespaces.h"
+#include "support/ThreadEntries.h"
 #include "transfer/TaskMap.h"
 
 #include <QUrlQuery>
 #include <QVariantMap>
 
 #include <functional>
-#include <map>
-#include <thread>
 #include <utility>
 
 namespace IxoEngine {
@@ -96,7 +95,7 @@ private:
     EndResend m_endResend;
     /// Messages marked failed and not stored yet, each with the thread that stores it: a resend that passed
     /// meanwhile would have the older failure stored over it.
-    IxoBase::Locked<std::multimap<quint64, std::thread::id>> m_storingFailure;
+    IxoBase::Locked<ThreadEntries> m_storingFailure;
     TaskMap<ChatMsgPtr> m_files{m_stateLock};
     TaskMap<ChatMsgPtr> m_uploads{m_stateLock};
     ThumbnailWaits m_thumbnails;

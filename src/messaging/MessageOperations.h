@@ -115,9 +115,10 @@ private:
     ListBound m_givenUpBound{bound, lcMessaging, "given-up operations"};
 };
 
-/// The bare requests, for which nothing waits.
 /// Logs and sends a recall.
 void sendCancelRequest(const CancelChatInGroup &request);
+
+/// The bare requests, for which nothing waits.
 void requestCancelChatMsg(const ClusterID &id, quint64 msgId, quint64 sequence, quint32 timeLimit);
 void requestModifyChatMsg(const ChatMsg &msg);
 

@@ -14,8 +14,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
-
 namespace IxoChatEngine {
 
 namespace {
@@ -75,7 +73,7 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
         return start();
 
     const quint64 localId = msg->localID();
-    m_creatingChat.with([&](ChatWaits &waits) { waits.emplace(localId, std::thread::id()); });
+    m_creatingChat.with([&](ThreadEntries &waits) { waits.emplace(localId, std::thread::id()); });
     handOver(localId);
     const ixo_async::Promise<void> answered;
     const auto created = std::make_shared<std::vector<ClusterID>>();
@@ -89,9 +87,8 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
                          // This thread ends the wait now. It leaves once the message waits for what comes
                          // next, or once a failure road has stored the failure (endResend(), before it
                          // tells); also when a start throws.
-                         m_creatingChat.with([&](ChatWaits &waits) {
-                             if (const auto waiting = findChatWait(waits, localId, {});
-                                 waiting != waits.end())
+                         m_creatingChat.with([&](ThreadEntries &waits) {
+                             if (const auto waiting = findEntry(waits, localId, {}); waiting != waits.end())
                                  waiting->second = std::this_thread::get_id();
                          });
                          const auto leave = qScopeGuard([&] { leaveCreatingChatHere(localId); });
@@ -130,9 +127,9 @@ int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const Cha
 
 ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
 {
-    ClaimSet::Claim claim = m_resending.claim(localId);
+    ClaimSet::Claim claim = claimForOperation(localId);
     // An operation's answer comes under the message's local id too, and would end the resend.
-    if (claim && !isInAStep(localId) && !m_acks.awaitsOperation(localId))
+    if (claim && !m_acks.awaitsOperation(localId))
         return claim;
     qCInfo(lcMessaging)
         << "resend refused, the message is still on its way or an operation on it waits, localID:" << localId;
@@ -168,18 +165,10 @@ void SendRoad::handOver(quint64 localId)
     m_resending.releaseHeldHere(localId);
 }
 
-SendRoad::ChatWaits::iterator SendRoad::findChatWait(ChatWaits &waits, quint64 localId,
-                                                     std::thread::id endedBy)
-{
-    const auto [first, last] = waits.equal_range(localId);
-    const auto found = std::find_if(first, last, [&](const auto &wait) { return wait.second == endedBy; });
-    return found != last ? found : waits.end();
-}
-
 void SendRoad::leaveCreatingChatHere(quint64 localId)
 {
-    m_creatingChat.with([&](ChatWaits &waits) {
-        if (const auto here = findChatWait(waits, localId, std::this_thread::get_id()); here != waits.end())
+    m_creatingChat.with([&](ThreadEntries &waits) {
+        if (const auto here = findEntry(waits, localId, std::this_thread::get_id()); here != waits.end())
             waits.erase(here);
     });
 }
@@ -208,7 +197,7 @@ bool SendRoad::isInAStep(quint64 localId) const
 
 bool SendRoad::isCreatingChat(quint64 localId) const
 {
-    return m_creatingChat.with([&](const ChatWaits &waits) { return waits.contains(localId); });
+    return m_creatingChat.with([&](const ThreadEntries &waits) { return waits.contains(localId); });
 }
 
 void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,

@@ -3,10 +3,9 @@
 #include "messaging/ClusterCheck.h"
 #include "platform/base/Locked.h"
 #include "support/ClaimSet.h"
+#include "support/ThreadEntries.h"
 
 #include <functional>
-#include <map>
-#include <thread>
 #include <vector>
 
 namespace IxoEngine {
@@ -108,11 +107,6 @@ private:
     /// Whether the message's end is stored as sent, with its server id: a resend would deliver it twice.
     bool isStoredAsSent(const ChatMsg &msg) const;
     bool isCreatingChat(quint64 localId) const;
-    /// Messages that wait for their single chat, each with the thread that ends its wait, or none while the
-    /// answer has not come.
-    using ChatWaits = std::multimap<quint64, std::thread::id>;
-    /// A wait of the message that \a endedBy ends; with none, one that no thread ends yet.
-    static ChatWaits::iterator findChatWait(ChatWaits &waits, quint64 localId, std::thread::id endedBy);
     /// The entry of the message in the single-chat wait that this thread now ends, if it has not left yet.
     void leaveCreatingChatHere(quint64 localId);
 
@@ -124,9 +118,10 @@ private:
     const LifetimeGuard &m_guard;
     EarlierSteps m_earlierSteps;
     ClaimSet &m_resending;
-    /// An entry is left once: by a failure road of the thread that ends it once the failure is stored, or
-    /// else when its continuation ends.
-    IxoBase::Locked<ChatWaits> m_creatingChat;
+    /// Messages that wait for their single chat, each with the thread that ends its wait once the answer has
+    /// come. An entry is left once: by a failure road of that thread once the failure is stored, or else
+    /// when its continuation ends.
+    IxoBase::Locked<ThreadEntries> m_creatingChat;
 };
 
 } // namespace IxoChatEngine
