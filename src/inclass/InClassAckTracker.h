@@ -1,8 +1,8 @@
 #pragma once
 
 #include "inclass/InClassTypes.h"
-#include "platform/base/Locked.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 
 #include <deque>
@@ -109,7 +109,7 @@ private:
 
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;
-    IxoBase::Locked<Waits> m_waits;
+    Locked<Waits> m_waits;
     ListBound m_commandBound{commandBound, lcInClass, "in-class recalls and hidings that await their answer"};
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "inclass/InClassTypes.h"
-#include "platform/base/Locked.h"
 #include "platform/serverproxy/CourseMessages.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 
 namespace IxoChatEngine {
@@ -23,7 +23,7 @@ public:
 private:
     ChatInClassEngine &m_engine;
     /// Course id and school id, once for each unanswered request.
-    IxoBase::Locked<QList<QPair<quint64, quint64>>> m_requests;
+    Locked<QList<QPair<quint64, quint64>>> m_requests;
     ListBound m_requestBound{requestBound, lcInClass, "course class requests that await their answer"};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inclass/InClassTypes.h"
-#include "platform/base/Locked.h"
+#include "support/Locked.h"
 
 #include <optional>
 
@@ -25,7 +25,7 @@ public:
     bool passesHistoryFrom(quint64 senderUid) const;
 
 private:
-    IxoBase::Locked<std::optional<ContactsInClassID>> m_classId;
+    Locked<std::optional<ContactsInClassID>> m_classId;
 };
 
 } // namespace IxoChatEngine

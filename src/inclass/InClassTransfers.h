@@ -1,8 +1,8 @@
 #pragma once
 
 #include "inclass/InClassOutbox.h"
-#include "platform/base/Locked.h"
 #include "support/ClaimSet.h"
+#include "support/Locked.h"
 #include "transfer/TaskMap.h"
 
 #include <set>
@@ -64,7 +64,7 @@ private:
     ClaimSet &m_resending;
     TaskMap<ImageTransferMsgInfo> m_transferTasks;
     /// The local ids of the messages whose object-storage upload runs.
-    IxoBase::Locked<std::multiset<quint64>> m_uploading;
+    Locked<std::multiset<quint64>> m_uploading;
 };
 
 } // namespace IxoChatEngine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Locked.h"
+#include "support/Locked.h"
 
 #include <QList>
 #include <QMap>
@@ -18,7 +18,7 @@ public:
     QList<quint64> getRequestedSlaveClassList(const QList<quint64> &slaveClassIds) const;
 
 private:
-    IxoBase::Locked<QMap<quint64, bool>> m_isRequested;
+    Locked<QMap<quint64, bool>> m_isRequested;
 };
 
 } // namespace IxoChatEngine

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <functional>
@@ -48,7 +48,7 @@ private:
 
     QObject *m_context;
     End m_giveUp;
-    IxoBase::Locked<Waits> m_waits;
+    Locked<Waits> m_waits;
 };
 
 } // namespace IxoChatEngine

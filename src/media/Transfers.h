@@ -95,7 +95,7 @@ private:
     EndResend m_endResend;
     /// Messages marked failed and not stored yet, each with the thread that stores it: a resend that passed
     /// meanwhile would have the older failure stored over it.
-    IxoBase::Locked<ThreadEntries> m_storingFailure;
+    Locked<ThreadEntries> m_storingFailure;
     TaskMap<ChatMsgPtr> m_files{m_stateLock};
     TaskMap<ChatMsgPtr> m_uploads{m_stateLock};
     ThumbnailWaits m_thumbnails;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/serverproxy/GroupChatMessages.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <map>
@@ -30,7 +30,7 @@ private:
     void hideOrShow(const HideShowCommand &command, bool isSensitive);
     ChatMsgPtr find(const TimelineCommand &command) const;
 
-    IxoBase::Locked<std::multimap<Key, ChatMsgPtr>> m_waiting;
+    Locked<std::multimap<Key, ChatMsgPtr>> m_waiting;
 };
 
 } // namespace IxoChatEngine

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 #include "support/Namespaces.h"
 
@@ -62,7 +62,7 @@ private:
     DataStore &m_store;
     MessagePublisher &m_publisher;
     MemberLookup &m_members;
-    IxoBase::Locked<std::deque<DelayRemovedEvent>> m_delayRemovedEvents;
+    Locked<std::deque<DelayRemovedEvent>> m_delayRemovedEvents;
     ListBound m_removalBound{heldRemovalBound, lcMessaging, "held member removals"};
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Locked.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <QtGlobal>
@@ -28,7 +28,7 @@ public:
 private:
     ChatEngine &m_engine;
     DataStore &m_store;
-    IxoBase::Locked<std::map<quint64, qint64>> m_sentAtSecs;
+    Locked<std::map<quint64, qint64>> m_sentAtSecs;
 };
 
 } // namespace IxoChatEngine

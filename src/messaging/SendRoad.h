@@ -1,8 +1,8 @@
 #pragma once
 
 #include "messaging/ClusterCheck.h"
-#include "platform/base/Locked.h"
 #include "support/ClaimSet.h"
+#include "support/Locked.h"
 #include "support/ThreadEntries.h"
 
 #include <functional>
@@ -121,7 +121,7 @@ private:
     /// Messages that wait for their single chat, each with the thread that ends its wait once the answer has
     /// come. An entry is left once: by a failure road of that thread once the failure is stored, or else
     /// when its continuation ends.
-    IxoBase::Locked<ThreadEntries> m_creatingChat;
+    Locked<ThreadEntries> m_creatingChat;
 };
 
 } // namespace IxoChatEngine

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/common/Session.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 #include "support/Namespaces.h"
 
@@ -63,7 +63,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessagePublisher &m_publisher;
-    IxoBase::Locked<std::deque<Pending>> m_pending;
+    Locked<std::deque<Pending>> m_pending;
     ListBound m_bound{pendingBound, lcMessaging, "sensitive warnings that wait for their message"};
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "async/Future.h"
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/serverproxy/GroupChatMessages.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <chrono>
@@ -58,7 +58,7 @@ private:
     MessageDecoder &m_decoder;
     SensitiveMarks &m_marks;
     const ReportViewer &m_viewer;
-    IxoBase::Locked<std::map<quint32, Pending>> m_specificMsgPromises;
+    Locked<std::map<quint32, Pending>> m_specificMsgPromises;
 };
 
 } // namespace IxoChatEngine

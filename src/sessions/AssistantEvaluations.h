@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/AssistantEvaluateInfo.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <map>
@@ -27,7 +27,7 @@ private:
     ByMessage &loaded(ByCluster &clusters, const ClusterID &id) const;
 
     DataStore &m_store;
-    IxoBase::Locked<ByCluster> m_infos;
+    Locked<ByCluster> m_infos;
 };
 
 } // namespace IxoChatEngine

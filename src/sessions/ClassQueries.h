@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/serverproxy/CourseMessages.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 #include "support/Namespaces.h"
 
@@ -39,7 +39,7 @@ private:
     ChatEngine &m_engine;
     InClassCache &m_cache;
     /// The course and school of each unanswered request. The in-class engine's answers arrive here too.
-    IxoBase::Locked<QList<QPair<quint64, quint64>>> m_courseClassRequests;
+    Locked<QList<QPair<quint64, quint64>>> m_courseClassRequests;
     ListBound m_requestBound{requestBound, lcSessions, "course class requests that await their answer"};
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/common/Session.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <set>
@@ -43,7 +43,7 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     const ReportViewer &m_viewer;
-    IxoBase::Locked<std::set<ClusterID>> m_mentionRequestedClusters;
+    Locked<std::set<ClusterID>> m_mentionRequestedClusters;
 };
 
 } // namespace IxoChatEngine

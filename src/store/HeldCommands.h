@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/Session.h"
 #include "support/ListBound.h"
+#include "support/Locked.h"
 #include "support/Logging.h"
 #include "support/Namespaces.h"
 
@@ -79,7 +79,7 @@ private:
     void hold(Command command);
     void holdVisibilityChange(const HeldHideShowCmd &command, Shield shield);
 
-    IxoBase::Locked<State> m_state;
+    Locked<State> m_state;
     ListBound m_bound{bound, lcStore, "server commands held for the snapshot"};
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ChatMessage.h"
 #include "platform/common/ContactsID.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <QList>
@@ -41,8 +41,8 @@ private:
     QList<ChatMessage> listOf(const ContactsID &id) const;
     void forEachMessage(const std::function<void(ChatMessage &)> &visit);
 
-    IxoBase::Locked<QList<ContactsID>> m_subscribers;
-    IxoBase::Locked<Lists> m_lists;
+    Locked<QList<ContactsID>> m_subscribers;
+    Locked<Lists> m_lists;
 };
 
 } // namespace IxoChatEngine

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/common/ClusterID.h"
+#include "support/Locked.h"
 #include "support/Namespaces.h"
 
 #include <atomic>
@@ -27,7 +27,7 @@ public:
     bool isViewed(const ClusterID &id) const;
 
 private:
-    IxoBase::Locked<std::map<ClusterID, bool>> m_blocking;
+    Locked<std::map<ClusterID, bool>> m_blocking;
 };
 
 /// What the user has before their eyes.

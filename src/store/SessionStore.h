@@ -91,9 +91,9 @@ private:
     bool saveMerged(Sessions merged, size_t inputCount);
 
     OpenChats m_openChats;
-    IxoBase::Locked<SessionCache> m_cache;
+    Locked<SessionCache> m_cache;
     /// The clusters of merges whose write failed.
-    IxoBase::Locked<std::set<ClusterID>> m_unsaved;
+    Locked<std::set<ClusterID>> m_unsaved;
 };
 
 } // namespace IxoChatEngine

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "support/CacheArchive.h"
+#include "support/Locked.h"
 
 #include <QString>
 
@@ -49,7 +49,7 @@ public:
 
 private:
     const QString m_path;
-    IxoBase::Locked<Content> m_content;
+    Locked<Content> m_content;
     bool m_wasDamaged = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/ProcessWide.h"
 #include "support/Logging.h"
+#include "support/ProcessWide.h"
 
 namespace IxoChatEngine {
 
@@ -11,7 +11,7 @@ inline void liveUntilExit(QObject *manager)
     // Statics end in reverse order: made now, the category is still there when the manager's destructor logs.
     lcTeaching();
     if (!manager->parent())
-        IxoBase::processWide(manager);
+        processWide(manager);
 }
 
 } // namespace IxoChatEngine

@@ -62,7 +62,7 @@ struct HomeworkManager::Private
     /// Ended as the manager's thread stops, so that no web reply is queued to a manager being destroyed.
     LifetimeGuard guard;
     TaskSide side{TaskKind::Homework};
-    IxoBase::Locked<CountMap> teacherUnread;
+    IxoChatEngine::Locked<CountMap> teacherUnread;
 };
 
 HomeworkManager *HomeworkManager::instance()

@@ -126,7 +126,7 @@ struct SurveyManager::Private
     }
 
     CacheFile<SurveyDataMap> records{cacheFilePath(QStringLiteral("NewSurvey.data"))};
-    IxoBase::Locked<SessionPtr> surveySession;
+    IxoChatEngine::Locked<SessionPtr> surveySession;
     std::atomic_bool shownThisRun = false;
 };
 

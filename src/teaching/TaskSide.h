@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Locked.h"
 #include "platform/serverproxy/SystemMessage.h"
+#include "support/Locked.h"
 #include "teaching/TaskDatabase.h"
 
 #include <QJsonObject>
@@ -27,7 +27,7 @@ public:
 
 private:
     const TaskKind m_kind;
-    IxoBase::Locked<CountMap> m_counts;
+    Locked<CountMap> m_counts;
 };
 
 /// Logs an exam or homework inform and returns its appendix, if that is a JSON object.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/TaskSyncManager.h"
-#include "platform/base/Locked.h"
+#include "support/Locked.h"
 #include "teaching/TaskDatabase.h"
 
 #include <atomic>
@@ -28,5 +28,5 @@ private:
     /// In seconds of server time.
     using RequestTimes = std::map<std::pair<TaskKind, IxoEngine::ClusterID>, qint64>;
 
-    IxoBase::Locked<RequestTimes> m_requestTimeTags;
+    IxoChatEngine::Locked<RequestTimes> m_requestTimeTags;
 };
