@@ -8,6 +8,7 @@
 #include "chatlist/LessonEvents.h"
 #include "chatlist/LessonRules.h"
 #include "chatlist/ListWiring.h"
+#include "chatlist/OwnThread.h"
 #include "chatlist/UnreadPoll.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/core/CoreEngine.h"
@@ -33,6 +34,7 @@ struct ChatListDataWorker::Private
     static inline QReadWriteLock m_staticMutex{QReadWriteLock::NonRecursive};
 
     ChatListDataWorker &worker;
+    OwnThread ownThread{worker};
     CourseLessons lessons;
     ChatList list{worker, lessons};
     CourseRows courseRows{worker, list, lessons};
@@ -63,17 +65,6 @@ void registerChatListTypes()
     registerSignalType<std::vector<ClusterID>>("std::vector<ClusterID>", "std::vector<IxoEngine::ClusterID>");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
     qRegisterMetaType<std::function<void(int)>>("std::function<void(int)>");
-}
-
-/// Calls \a slot now on the worker's own thread, and posts it from any other.
-template <typename... Args>
-void callOnWorker(ChatListDataWorker *worker, void (ChatListDataWorker::*slot)(const Args &...),
-                  const Args &...args)
-{
-    if (worker->thread() == QThread::currentThread())
-        (worker->*slot)(args...);
-    else
-        ixo_async::post(worker, [worker, slot, args...] { (worker->*slot)(args...); });
 }
 
 /// Runs \a query later on the worker's thread, and \a callback with its result on \a context's.
@@ -152,31 +143,43 @@ ChatListDataWorker::~ChatListDataWorker() = default;
 
 void ChatListDataWorker::initializeConnections()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::initializeConnections))
+        return;
     d->wiring.followChats();
 }
 
 void ChatListDataWorker::checkSourceDataComplete()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::checkSourceDataComplete))
+        return;
     d->wiring.loadOnceContactsAreSynchronised();
 }
 
 void ChatListDataWorker::initCourseSignalConnect()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::initCourseSignalConnect))
+        return;
     d->wiring.followLessons();
 }
 
 void ChatListDataWorker::checkCourseSnapshotCompleted()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::checkCourseSnapshotCompleted))
+        return;
     d->wiring.rebuildOnceCoursesAreComplete();
 }
 
 void ChatListDataWorker::onCourseSnapshotCompleted()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onCourseSnapshotCompleted))
+        return;
     d->courseRebuild.run();
 }
 
 void ChatListDataWorker::initData(const Sessions &initialSessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::initData, initialSessions))
+        return;
     d->list.load(withGuidanceRows(initialSessions));
     logSortedRows(d->list.rows().all());
     Q_EMIT dataInitialized(d->list.rows().size());
@@ -188,6 +191,8 @@ void ChatListDataWorker::initData(const Sessions &initialSessions)
 
 void ChatListDataWorker::sortData(const ChatListSortRequest &request)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::sortData, request))
+        return;
     d->list.sort();
     const bool isSelected = request.hasSelection && d->list.rows().contains(request.selectedId);
     Q_EMIT sortFinished(d->list.rows().size(), isSelected ? request.selectedId : ClusterID());
@@ -195,48 +200,62 @@ void ChatListDataWorker::sortData(const ChatListSortRequest &request)
 
 void ChatListDataWorker::addSessions(const Sessions &sessions)
 {
-    callOnWorker(this, &ChatListDataWorker::addSessionsImpl, sessions);
+    d->ownThread.call(&ChatListDataWorker::addSessionsImpl, sessions);
 }
 
 void ChatListDataWorker::addSessionsImpl(const Sessions &sessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::addSessionsImpl, sessions))
+        return;
     for (const SessionPtr &session : sessions)
         d->list.add(session);
 }
 
 void ChatListDataWorker::hideSessions(const Sessions &sessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::hideSessions, sessions))
+        return;
     forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.setVisible(id, false); });
 }
 
 void ChatListDataWorker::showSessions(const Sessions &sessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::showSessions, sessions))
+        return;
     forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.setVisible(id, true); });
 }
 
 void ChatListDataWorker::removeSessions(const Sessions &sessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::removeSessions, sessions))
+        return;
     forEachClusterOf(sessions, [this](const ClusterID &id) { d->list.remove(id); });
 }
 
 void ChatListDataWorker::updateSessions(const Sessions &sessions)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::updateSessions, sessions))
+        return;
     for (const SessionPtr &session : sessions)
         d->list.update(session);
 }
 
 void ChatListDataWorker::hideSchoolTeacherSession(const ClusterID &clusterId)
 {
-    callOnWorker(this, &ChatListDataWorker::hideSchoolTeacherSessionImpl, clusterId);
+    d->ownThread.call(&ChatListDataWorker::hideSchoolTeacherSessionImpl, clusterId);
 }
 
 void ChatListDataWorker::hideSchoolTeacherSessionImpl(const ClusterID &clusterId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::hideSchoolTeacherSessionImpl, clusterId))
+        return;
     d->list.setVisible(clusterId, false);
 }
 
 void ChatListDataWorker::onUpdateContactsInfo(const std::vector<ClusterID> &clusters)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onUpdateContactsInfo, clusters))
+        return;
     for (const ClusterID &id : clusters) {
         if (userConfigOf(id))
             d->list.resort(id);
@@ -245,6 +264,8 @@ void ChatListDataWorker::onUpdateContactsInfo(const std::vector<ClusterID> &clus
 
 void ChatListDataWorker::onDelFriend(const ClusterID &clusterId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onDelFriend, clusterId))
+        return;
     const auto config = userConfigOf(clusterId);
     if (!config || !d->list.rows().contains(clusterId))
         return;
@@ -253,13 +274,17 @@ void ChatListDataWorker::onDelFriend(const ClusterID &clusterId)
 }
 
 void ChatListDataWorker::onUpdateClusterMemberNicknames(const ClusterID &id,
-                                                        const std::vector<quint64> & /*members*/)
+                                                        const std::vector<quint64> &members)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onUpdateClusterMemberNicknames, id, members))
+        return;
     d->list.updateSessionInPlace(id);
 }
 
 void ChatListDataWorker::onUserAvatarChanged(const std::vector<quint64> &users)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onUserAvatarChanged, users))
+        return;
     for (const quint64 user : users) {
         if (const auto chat = ContactsEngine::instance()->getUserClusterInfo(user))
             d->list.updateSessionInPlace(chat->id());
@@ -268,22 +293,28 @@ void ChatListDataWorker::onUserAvatarChanged(const std::vector<quint64> &users)
 
 void ChatListDataWorker::onClusterAvatarChanged(const std::vector<ClusterID> &clusters)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onClusterAvatarChanged, clusters))
+        return;
     for (const ClusterID &id : clusters)
         d->list.updateSessionInPlace(id);
 }
 
 void ChatListDataWorker::requestDataRange(const ChatListDataRange &range)
 {
-    callOnWorker(this, &ChatListDataWorker::requestDataRangeImpl, range);
+    d->ownThread.call(&ChatListDataWorker::requestDataRangeImpl, range);
 }
 
 void ChatListDataWorker::requestDataRangeImpl(const ChatListDataRange &range)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::requestDataRangeImpl, range))
+        return;
     Q_EMIT rangeDataReady(range, d->list.rows().slice(range.startIndex, range.count));
 }
 
 void ChatListDataWorker::getTotalCount()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::getTotalCount))
+        return;
     Q_EMIT totalCountReady(d->list.rows().size());
 }
 
@@ -300,6 +331,9 @@ void ChatListDataWorker::findSessionPosition(const ClusterID &clusterId, std::fu
 
 int ChatListDataWorker::findSessionPositionImpl(const ClusterID &clusterId)
 {
+    if (const auto answer =
+            d->ownThread.answeredThere(__func__, &ChatListDataWorker::findSessionPositionImpl, -1, clusterId))
+        return *answer;
     const int position = d->list.rows().indexOf(clusterId);
     Q_EMIT sessionPositionFound(clusterId, position);
     return position;
@@ -318,11 +352,16 @@ void ChatListDataWorker::getSortedSessions(int maxCount, std::function<void(cons
 
 Sessions ChatListDataWorker::getSortedSessionsImpl(int maxCount)
 {
+    if (auto answer = d->ownThread.answeredThere(__func__, &ChatListDataWorker::getSortedSessionsImpl,
+                                                 Sessions(), maxCount))
+        return std::move(*answer);
     return maxCount > 0 ? d->list.rows().slice(0, maxCount) : d->list.rows().all();
 }
 
 void ChatListDataWorker::clearAllChatMessages()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::clearAllChatMessages))
+        return;
     d->list.clear();
     Q_EMIT dataInitialized(0);
 }
@@ -334,17 +373,21 @@ void ChatListDataWorker::setDraft(const ClusterID &id, const QTextDocumentFragme
 
 void ChatListDataWorker::setDraftImpl(const ClusterID &id, const QTextDocumentFragment &draft)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::setDraftImpl, id, draft))
+        return;
     d->list.setDraft(id, draft);
 }
 
 void ChatListDataWorker::updateAuxiliaryData(const QList<ClusterID> &clusterIds)
 {
     if (!clusterIds.isEmpty())
-        callOnWorker(this, &ChatListDataWorker::updateAuxiliaryDataImpl, clusterIds);
+        d->ownThread.call(&ChatListDataWorker::updateAuxiliaryDataImpl, clusterIds);
 }
 
 void ChatListDataWorker::updateAuxiliaryDataImpl(const QList<ClusterID> &clusterIds)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::updateAuxiliaryDataImpl, clusterIds))
+        return;
     QMap<ClusterID, SessionAuxiliaryData> data;
     for (const ClusterID &id : clusterIds) {
         data.insert(id, {.lessons = d->lessons.getLessonsForCluster(id),
@@ -356,25 +399,29 @@ void ChatListDataWorker::updateAuxiliaryDataImpl(const QList<ClusterID> &cluster
 
 void ChatListDataWorker::handleUndoChatMsg(const ChatMsgPtr &msgPtr)
 {
-    if (isNullMessage(msgPtr, lcChatList, __func__))
+    if (isNullMessage(msgPtr, lcChatList, __func__)
+        || d->ownThread.carriedOver(__func__, &ChatListDataWorker::handleUndoChatMsg, msgPtr))
         return;
     Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenRecalled"));
 }
 
 void ChatListDataWorker::handleShieldingChatMsg(const ChatMsgPtr &msgPtr)
 {
-    if (isNullMessage(msgPtr, lcChatList, __func__))
+    if (isNullMessage(msgPtr, lcChatList, __func__)
+        || d->ownThread.carriedOver(__func__, &ChatListDataWorker::handleShieldingChatMsg, msgPtr))
         return;
     Q_EMIT previewFileClosed(msgPtr, qtTrId("ID_MessageBeenBlocked"));
 }
 
 void ChatListDataWorker::onPollUnread()
 {
-    callOnWorker(this, &ChatListDataWorker::onPollUnreadImpl);
+    d->ownThread.call(&ChatListDataWorker::onPollUnreadImpl);
 }
 
 void ChatListDataWorker::onPollUnreadImpl()
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onPollUnreadImpl))
+        return;
     if (const auto target = nextUnreadChat(d->list.rows().all()))
         Q_EMIT ImSignalObject::instance()->chatWith(*target, true, false, false, false);
     else
@@ -383,40 +430,56 @@ void ChatListDataWorker::onPollUnreadImpl()
 
 void ChatListDataWorker::onCourseAdded(qulonglong schoolId, qulonglong courseId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onCourseAdded, schoolId, courseId))
+        return;
     d->lessonEvents.courseAdded(schoolId, courseId);
 }
 
-void ChatListDataWorker::onRemoveCourse(qulonglong /*schoolId*/, qulonglong courseId)
+void ChatListDataWorker::onRemoveCourse(qulonglong schoolId, qulonglong courseId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onRemoveCourse, schoolId, courseId))
+        return;
     d->lessonEvents.courseRemoved(courseId);
 }
 
 void ChatListDataWorker::onLessonTick(qulonglong schoolId, qulonglong courseId, qulonglong lessonId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onLessonTick, schoolId, courseId, lessonId))
+        return;
     if (isRefreshedByTick(CourseEngine::instance()->getLesson(lessonId)))
         onLessonChanged(schoolId, courseId, lessonId);
 }
 
 void ChatListDataWorker::onLessonChanged(qulonglong schoolId, qulonglong courseId, qulonglong lessonId)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onLessonChanged, schoolId, courseId,
+                                 lessonId))
+        return;
     d->lessonEvents.lessonsChanged(schoolId, courseId, {lessonId});
 }
 
 void ChatListDataWorker::onLessonsChanged(const std::vector<std::tuple<quint64, quint64, quint64>> &lessons)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onLessonsChanged, lessons))
+        return;
     const auto courses = CourseUtilities::convertLessonsInfo(lessons);
     for (auto course = courses.begin(); course != courses.end(); ++course)
         d->lessonEvents.lessonsChanged(course->first, course.key(), course->second);
 }
 
-void ChatListDataWorker::onInClassroomCountChanged(qulonglong /*schoolId*/, qulonglong courseId,
-                                                   qulonglong /*lessonId*/, uint /*inClassroom*/,
-                                                   uint /*total*/)
+void ChatListDataWorker::onInClassroomCountChanged(qulonglong schoolId, qulonglong courseId,
+                                                   qulonglong lessonId, uint inClassroom, uint total)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onInClassroomCountChanged, schoolId, courseId,
+                                 lessonId, inClassroom, total))
+        return;
     d->lessonEvents.attendanceChanged(courseId);
 }
 
 void ChatListDataWorker::onStartupClassroom(qulonglong courseId, qulonglong classroomId, uint code)
 {
+    if (d->ownThread.carriedOver(__func__, &ChatListDataWorker::onStartupClassroom, courseId, classroomId,
+                                 code))
+        return;
     d->lessonEvents.classroomStarted(courseId, classroomId, code);
 }

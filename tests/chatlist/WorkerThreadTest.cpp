@@ -1,0 +1,231 @@
+#include "ChatListFixture.h"
+
+#include "chatlist/SessionOrder.h"
+#include "harness/LogCapture.h"
+#include "harness/Wait.h"
+#include "support/Intervals.h"
+
+#include <climits>
+#include <semaphore>
+#include <set>
+#include <thread>
+
+using namespace IxoChatEngine;
+using namespace Testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using WorkerThread = ChatListFixture;
+
+constexpr int hammeringThreads = 4;
+constexpr int callsPerThread = 1'500;
+constexpr quint64 hammeredChats = 40;
+
+/// The one warning that a slot called off the worker's thread logs.
+QString misuseOf(const char *slot)
+{
+    return QStringLiteral("ChatListDataWorker::%1 was called off the worker's thread").arg(slot);
+}
+
+bool isSortedAndUnique(const Sessions &rows)
+{
+    const auto byKey = [](const SessionPtr &a, const SessionPtr &b) {
+        return sessionLessThan(sortKeyOf(*a, {}), sortKeyOf(*b, {}));
+    };
+    std::set<ClusterID> ids;
+    for (const SessionPtr &row : rows) {
+        if (!ids.insert(row->clusterID()).second)
+            return false;
+    }
+    return std::is_sorted(rows.begin(), rows.end(), byKey);
+}
+
+int positionOf(Worker &worker, const ClusterID &id)
+{
+    int position = INT_MIN;
+    EXPECT_TRUE(QMetaObject::invokeMethod(&worker, "findSessionPositionImpl", Qt::DirectConnection,
+                                          Q_RETURN_ARG(int, position), Q_ARG(ClusterID, id)));
+    return position;
+}
+
+Sessions firstRowsOf(Worker &worker, int maxCount)
+{
+    Sessions rows{nullptr};
+    EXPECT_TRUE(QMetaObject::invokeMethod(&worker, "getSortedSessionsImpl", Qt::DirectConnection,
+                                          Q_RETURN_ARG(Sessions, rows), Q_ARG(int, maxCount)));
+    return rows;
+}
+
+/// A slot that must be queued, called straight from a thread of the host's own, as a careless host does.
+struct Misuse
+{
+    const char *slot;
+    std::function<void(Worker &, const ClusterID &, int step)> call;
+};
+
+const std::vector<Misuse> misuses{
+    {"checkSourceDataComplete", [](Worker &w, const ClusterID &, int) { w.checkSourceDataComplete(); }},
+    {"initializeConnections", [](Worker &w, const ClusterID &, int) { w.initializeConnections(); }},
+    {"checkCourseSnapshotCompleted",
+     [](Worker &w, const ClusterID &, int) { w.checkCourseSnapshotCompleted(); }},
+    {"sortData",
+     [](Worker &w, const ClusterID &id, int) {
+         w.sortData({true, id});
+     }},
+    {"getTotalCount", [](Worker &w, const ClusterID &, int) { w.getTotalCount(); }},
+    {"updateSessions",
+     [](Worker &w, const ClusterID &id, int step) { w.updateSessions({sampleSession(id, 1 + step)}); }},
+    {"hideSessions", [](Worker &w, const ClusterID &id, int) { w.hideSessions({sampleSession(id, 1)}); }},
+    {"showSessions", [](Worker &w, const ClusterID &id, int) { w.showSessions({sampleSession(id, 1)}); }},
+    {"removeSessions", [](Worker &w, const ClusterID &id, int) { w.removeSessions({sampleSession(id, 1)}); }},
+    {"onUpdateContactsInfo", [](Worker &w, const ClusterID &id, int) { w.onUpdateContactsInfo({id}); }},
+    {"onClusterAvatarChanged", [](Worker &w, const ClusterID &id, int) { w.onClusterAvatarChanged({id}); }},
+    {"onUpdateClusterMemberNicknames",
+     [](Worker &w, const ClusterID &id, int) { w.onUpdateClusterMemberNicknames(id, {}); }},
+    {"onStartupClassroom", [](Worker &w, const ClusterID &id,
+                              int step) { w.onStartupClassroom(id.id(), step % 7, step % 2 ? 2 : 0); }},
+    {"onLessonChanged",
+     [](Worker &w, const ClusterID &id, int step) { w.onLessonChanged(1, id.id(), step); }},
+    {"clearAllChatMessages", [](Worker &w, const ClusterID &, int) { w.clearAllChatMessages(); }},
+    {"handleUndoChatMsg",
+     [](Worker &w, const ClusterID &id, int step) { w.handleUndoChatMsg(sampleMessage(id, 1 + step)); }},
+    {"requestDataRangeImpl",
+     [](Worker &w, const ClusterID &, int step) {
+         const ChatListDataRange range{step % 30, 20, false};
+         QMetaObject::invokeMethod(&w, "requestDataRangeImpl", Qt::DirectConnection,
+                                   Q_ARG(ChatListDataRange, range));
+     }},
+    {"findSessionPositionImpl",
+     [](Worker &w, const ClusterID &id, int) {
+         const int position = positionOf(w, id);
+         EXPECT_GE(position, -1);
+         EXPECT_LT(position, int(hammeredChats + 10));
+     }},
+    {"getSortedSessionsImpl",
+     [](Worker &w, const ClusterID &, int step) {
+         const Sessions rows = firstRowsOf(w, step % 12);
+         EXPECT_TRUE(std::ranges::none_of(rows, [](const SessionPtr &row) { return !row; }));
+         EXPECT_TRUE(isSortedAndUnique(rows));
+     }},
+};
+
+// Each call is carried over to the worker's thread, where the list is, in the order that its thread made it.
+// Meanwhile the chat engine's signals and the view's requests keep the worker busy.
+TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentListAndOneWarningEach)
+{
+    receiveSnapshot({sampleSession(group, 1)});
+    load();
+    const LogCapture log;
+    std::atomic<int> emittedElsewhere = 0;
+    const auto onWorkerThreadOnly = [&, thread = worker->thread()] {
+        if (QThread::currentThread() != thread)
+            ++emittedElsewhere;
+    };
+    for (const auto signal : {&Worker::totalCountReady, &Worker::dataInitialized})
+        QObject::connect(worker, signal, onWorkerThreadOnly);
+    QObject::connect(worker, &Worker::dataChanged, onWorkerThreadOnly);
+    QObject::connect(worker, &Worker::sortFinished, onWorkerThreadOnly);
+    QObject::connect(worker, &Worker::rangeDataReady, onWorkerThreadOnly);
+    QObject::connect(worker, &Worker::previewFileClosed, onWorkerThreadOnly);
+
+    std::atomic<bool> hammering = true;
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < hammeringThreads; ++t) {
+        hosts.emplace_back([this, t] {
+            for (int step = 0; step < callsPerThread; ++step) {
+                const ClusterID id = groupId(1 + (t * 7 + step) % hammeredChats);
+                misuses[(t + step) % misuses.size()].call(*worker, id, step);
+            }
+        });
+    }
+    std::thread serving([&] {
+        for (uint step = 0; hammering; ++step) {
+            const ClusterID id = groupId(100 + step % 10);
+            Q_EMIT engine->addSessions({sampleSession(id, 1 + step)}, true);
+            worker->requestDataRange({int(step % 20), 10, false});
+            std::this_thread::sleep_for(50us);
+        }
+    });
+    for (std::thread &host : hosts)
+        host.join();
+    hammering = false;
+    serving.join();
+    drain(worker);
+
+    const Sessions rows = this->rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(isSortedAndUnique(rows));
+    onWorker([&] {
+        for (int index = 0; index < int(rows.size()); ++index)
+            EXPECT_EQ(positionOf(*worker, rows[index]->clusterID()), index);
+    });
+    SignalLog counted(worker, &Worker::totalCountReady);
+    QMetaObject::invokeMethod(worker, "getTotalCount");
+    ASSERT_TRUE(counted.waitFor(1));
+    EXPECT_EQ(std::get<0>(counted.last()), int(rows.size()));
+
+    EXPECT_EQ(emittedElsewhere, 0);
+    for (const Misuse &misuse : misuses)
+        EXPECT_EQ(log.warningCount(misuseOf(misuse.slot)), 1) << misuse.slot;
+    EXPECT_EQ(log.warningCount(), int(misuses.size()));
+}
+
+// The caller waits for the answer of a slot that returns one, unless nothing could ever give it.
+TEST_F(WorkerThread, AnAnswerCarriedOverComesWithoutADeadLock)
+{
+    worker->addSessions({sampleSession(group, 1), sampleSession(groupId(2), 2)});
+    drain(worker);
+    const LogCapture log;
+    const auto fromPlainThread = [](const std::function<void()> &call) { std::thread(call).join(); };
+
+    fromPlainThread([this] { EXPECT_EQ(positionOf(*worker, group), 1); });
+    EXPECT_EQ(log.warningCount(misuseOf("findSessionPositionImpl")), 1);
+
+    // On the worker's own thread a blocking call would wait for itself.
+    onWorker([this] {
+        EXPECT_EQ(positionOf(*worker, group), 1);
+        EXPECT_EQ(idsOf(firstRowsOf(*worker, 1)), Ids{2});
+    });
+    EXPECT_EQ(log.warningCount(), 1);
+
+    // A worker on a thread that runs no event loop: nobody would serve the call.
+    std::binary_semaphore made{0};
+    std::binary_semaphore asked{0};
+    Worker *idle = nullptr;
+    std::thread owner([&] {
+        Worker own;
+        own.addSessions({sampleSession(group, 1)});
+        idle = &own;
+        made.release();
+        asked.acquire();
+    });
+    made.acquire();
+    fromPlainThread([&] {
+        EXPECT_EQ(positionOf(*idle, group), -1);
+        EXPECT_EQ(firstRowsOf(*idle, 0), Sessions());
+    });
+    asked.release();
+    owner.join();
+    EXPECT_EQ(log.warningCount(), 3);
+
+    // At shut-down the call is dropped with the worker, or served before.
+    intervals().listWorkerStop = 1ms;
+    Occupied stuck(worker);
+    std::atomic<bool> returned = false;
+    std::thread waiting([&] {
+        const Sessions rows = firstRowsOf(*worker, 0);
+        EXPECT_TRUE(rows.empty() || idsOf(rows) == Ids({2, 500}));
+        returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return log.warningCount(misuseOf("getSortedSessionsImpl")) == 1; }));
+    // It is queued right after its warning.
+    std::this_thread::sleep_for(20ms);
+    Worker::release();
+    intervals() = {};
+    stuck.release();
+    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+    waiting.join();
+}
+
+} // namespace
