@@ -18,8 +18,9 @@ namespace IxoChatEngine {
 /// Keeps every call of the list worker's slots on the worker's own thread, as its list has no lock.
 ///
 /// A slot that must be queued asks first whether it was called from another thread. If so, the call is
-/// carried over, and the slot is named in one warning while the worker lives, however often it is called: a
-/// host that calls it in a loop would otherwise flood the log with one line.
+/// carried over, and the slot is named in one warning while the worker lives, however often it is called: one
+/// for each call would flood the log of a host that calls it in a loop, and one in all would hide the next
+/// slot that the host misuses.
 class OwnThread
 {
 public:
@@ -35,7 +36,7 @@ public:
             post(slot, args...);
     }
 
-    /// False on the worker's thread, where \a name goes on. From any other it warns, queues \a slot there
+    /// False on the worker's thread: the slot \a name goes on. From any other it warns, queues \a slot there
     /// with copies of \a args, and returns true.
     template <typename... Params, typename... Args>
     bool carriedOver(const char *name, void (ChatListDataWorker::*slot)(Params...), const Args &...args)
@@ -46,8 +47,8 @@ public:
         return true;
     }
 
-    /// Empty on the worker's thread, where \a name goes on. From any other it warns and waits for what \a
-    /// slot answers there, or gives \a fallback when nothing can answer: the worker's thread runs no event
+    /// Empty on the worker's thread: the slot \a name goes on. From any other it warns and waits for what
+    /// \a slot answers there, or gives \a fallback when nothing can answer: the worker's thread runs no event
     /// loop, or the call is dropped with the worker at shut-down.
     template <typename Result, typename... Params, typename... Args>
     std::optional<Result> answeredThere(const char *name, Result (ChatListDataWorker::*slot)(Params...),
@@ -55,8 +56,8 @@ public:
     {
         if (!isElsewhere(name))
             return {};
-        // A hint, read from another thread. Should the loop end after it, the worker goes with its thread,
-        // and so does the call, which then answers.
+        // A hint, read from another thread. Should the loop end after it, the call is dropped with the
+        // worker, and then answers.
         if (const QThread *thread = m_worker.thread(); !thread || thread->loopLevel() == 0)
             return fallback;
 

@@ -5,6 +5,9 @@
 #include "harness/Wait.h"
 #include "support/Intervals.h"
 
+#include <QMetaMethod>
+
+#include <array>
 #include <climits>
 #include <semaphore>
 #include <set>
@@ -169,6 +172,67 @@ TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentLi
     for (const Misuse &misuse : misuses)
         EXPECT_EQ(log.warningCount(misuseOf(misuse.slot)), 1) << misuse.slot;
     EXPECT_EQ(log.warningCount(), int(misuses.size()));
+}
+
+/// Calls \a method with default values, and a message where it takes one, as a host that ignores the rule.
+void callWithDefaults(Worker &worker, const QMetaMethod &method)
+{
+    std::vector<std::shared_ptr<void>> values;
+    std::array<QGenericArgument, 10> arguments;
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        const int type = method.parameterType(i);
+        ASSERT_NE(type, QMetaType::UnknownType) << method.methodSignature().constData();
+        values.emplace_back(QMetaType::create(type),
+                            [type](void *value) { QMetaType::destroy(type, value); });
+        if (type == qMetaTypeId<ChatMsgPtr>())
+            *static_cast<ChatMsgPtr *>(values.back().get()) = sampleMessage(groupId(1), 1);
+        arguments[i] = QGenericArgument(method.parameterTypes()[i].constData(), values.back().get());
+    }
+    const int resultType = method.returnType();
+    const std::shared_ptr<void> result(
+        resultType == QMetaType::Void ? nullptr : QMetaType::create(resultType), [resultType](void *value) {
+            if (value)
+                QMetaType::destroy(resultType, value);
+        });
+    const QGenericReturnArgument returned(result ? method.typeName() : nullptr, result.get());
+    EXPECT_TRUE(method.invoke(&worker, Qt::DirectConnection, returned, arguments[0], arguments[1],
+                              arguments[2], arguments[3], arguments[4], arguments[5], arguments[6],
+                              arguments[7], arguments[8], arguments[9]))
+        << method.methodSignature().constData();
+}
+
+// The slots as the meta-object lists them, so that one added later is walked too. Only those that the header
+// marks "Any thread" carry a call over without a warning.
+TEST_F(WorkerThread, EverySlotCalledOffTheWorkersThreadIsCarriedOver)
+{
+    const std::set<QByteArray> anyThread{"addSessions",         "requestDataRange",
+                                         "findSessionPosition", "hideSchoolTeacherSession",
+                                         "updateAuxiliaryData", "onPollUnread"};
+    CourseEngine::instance();
+    load();
+    worker->addSessions({sampleSession(group, 1)});
+    const LogCapture log;
+    const QMetaObject &meta = Worker::staticMetaObject;
+    std::thread host([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+                if (meta.method(i).methodType() != QMetaMethod::Signal)
+                    callWithDefaults(*worker, meta.method(i));
+            }
+        }
+    });
+    host.join();
+    drain(worker);
+
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal)
+            continue;
+        EXPECT_EQ(log.warningCount(misuseOf(method.name().constData())),
+                  anyThread.contains(method.name()) ? 0 : 1)
+            << method.methodSignature().constData();
+    }
+    EXPECT_TRUE(isSortedAndUnique(rows()));
 }
 
 // The caller waits for the answer of a slot that returns one, unless nothing could ever give it.
