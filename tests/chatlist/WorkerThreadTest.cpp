@@ -24,6 +24,7 @@ using WorkerThread = ChatListFixture;
 constexpr int hammeringThreads = 4;
 constexpr int callsPerThread = 1'500;
 constexpr quint64 hammeredChats = 40;
+constexpr quint64 servedChats = 10;
 
 /// The one warning that a slot called off the worker's thread logs.
 QString misuseOf(const char *slot)
@@ -103,7 +104,8 @@ const std::vector<Misuse> misuses{
      [](Worker &w, const ClusterID &id, int) {
          const int position = positionOf(w, id);
          EXPECT_GE(position, -1);
-         EXPECT_LT(position, int(hammeredChats + 10));
+         // The group of the chat engine's own sessions is listed too.
+         EXPECT_LE(position, int(hammeredChats + servedChats));
      }},
     {"getSortedSessionsImpl",
      [](Worker &w, const ClusterID &, int step) {
@@ -125,12 +127,16 @@ TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentLi
         if (QThread::currentThread() != thread)
             ++emittedElsewhere;
     };
-    for (const auto signal : {&Worker::totalCountReady, &Worker::dataInitialized})
-        QObject::connect(worker, signal, onWorkerThreadOnly);
-    QObject::connect(worker, &Worker::dataChanged, onWorkerThreadOnly);
-    QObject::connect(worker, &Worker::sortFinished, onWorkerThreadOnly);
-    QObject::connect(worker, &Worker::rangeDataReady, onWorkerThreadOnly);
-    QObject::connect(worker, &Worker::previewFileClosed, onWorkerThreadOnly);
+    const QObject watcher;
+    const auto watch = [&](auto signal) {
+        QObject::connect(worker, signal, &watcher, onWorkerThreadOnly, Qt::DirectConnection);
+    };
+    watch(&Worker::totalCountReady);
+    watch(&Worker::dataInitialized);
+    watch(&Worker::dataChanged);
+    watch(&Worker::sortFinished);
+    watch(&Worker::rangeDataReady);
+    watch(&Worker::previewFileClosed);
 
     std::atomic<bool> hammering = true;
     std::vector<std::thread> hosts;
@@ -144,7 +150,7 @@ TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentLi
     }
     std::thread serving([&] {
         for (uint step = 0; hammering; ++step) {
-            const ClusterID id = groupId(100 + step % 10);
+            const ClusterID id = groupId(100 + step % servedChats);
             Q_EMIT engine->addSessions({sampleSession(id, 1 + step)}, true);
             worker->requestDataRange({int(step % 20), 10, false});
             std::this_thread::sleep_for(50us);
