@@ -4,10 +4,8 @@
 
 namespace IxoChatEngine {
 
-bool OwnThread::isElsewhere(const char *name)
+void OwnThread::warnOnce(const char *name)
 {
-    if (isCurrent())
-        return false;
     if (m_warned.with([name](std::set<std::string> &warned) { return warned.insert(name).second; })) {
         qCWarning(lcChatList).nospace()
             << "ChatListDataWorker::" << name
@@ -15,7 +13,6 @@ bool OwnThread::isElsewhere(const char *name)
                "queued "
                "connection or invocation. The call is carried over to the worker's thread.";
     }
-    return true;
 }
 
 } // namespace IxoChatEngine

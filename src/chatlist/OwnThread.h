@@ -36,14 +36,15 @@ public:
             post(slot, args...);
     }
 
-    /// False on the worker's thread: the slot \a name goes on. From any other it warns, queues \a slot there
-    /// with copies of \a args, and returns true.
+    /// False on the worker's thread: the slot \a name goes on. From any other it queues \a slot there with
+    /// copies of \a args, warns, and returns true.
     template <typename... Params, typename... Args>
     bool carriedOver(const char *name, void (ChatListDataWorker::*slot)(Params...), const Args &...args)
     {
-        if (!isElsewhere(name))
+        if (isCurrent())
             return false;
         post(slot, args...);
+        warnOnce(name);
         return true;
     }
 
@@ -54,18 +55,21 @@ public:
     std::optional<Result> answeredThere(const char *name, Result (ChatListDataWorker::*slot)(Params...),
                                         Result fallback, const Args &...args)
     {
-        if (!isElsewhere(name))
+        if (isCurrent())
             return {};
         // A hint, read from another thread. Should the loop end after it, the call is dropped with the
         // worker, and then answers.
-        if (const QThread *thread = m_worker.thread(); !thread || thread->loopLevel() == 0)
+        if (const QThread *thread = m_worker.thread(); !thread || thread->loopLevel() == 0) {
+            warnOnce(name);
             return fallback;
+        }
 
         const auto answer = std::make_shared<Answer<Result>>(std::move(fallback));
         ixo_async::post(&m_worker,
                         [worker = &m_worker, slot, args..., reply = std::make_shared<Reply<Result>>(answer)] {
                             reply->answer->give((worker->*slot)(args...));
                         });
+        warnOnce(name);
         return answer->wait();
     }
 
@@ -115,8 +119,9 @@ private:
     };
 
     bool isCurrent() const { return m_worker.thread() == QThread::currentThread(); }
-    /// Warns on the first call for \a name from another thread.
-    bool isElsewhere(const char *name);
+    /// Warns on the first call for \a name from another thread. Only once the call is queued, so that whoever
+    /// reads the warning may count on the call being on its way.
+    void warnOnce(const char *name);
 
     template <typename Slot, typename... Args>
     void post(Slot slot, const Args &...args)

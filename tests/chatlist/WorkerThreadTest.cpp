@@ -288,9 +288,8 @@ TEST_F(WorkerThread, AnAnswerCarriedOverComesWithoutADeadLock)
         EXPECT_TRUE(rows.empty() || idsOf(rows) == Ids({2, 500}));
         returned = true;
     });
+    // The warning comes once the call is queued.
     ASSERT_TRUE(waitUntil([&] { return log.warningCount(misuseOf("getSortedSessionsImpl")) == 1; }));
-    // It is queued right after its warning.
-    std::this_thread::sleep_for(20ms);
     Worker::release();
     intervals() = {};
     stuck.release();
