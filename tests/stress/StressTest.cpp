@@ -167,7 +167,8 @@ protected:
         threads.emplace_back([this] {
             for (int i = 0; i < sendsPerThread; ++i) {
                 ChatListDataWorker::instance()->requestDataRange({0, 50, false});
-                ChatListDataWorker::instance()->getTotalCount();
+                QMetaObject::invokeMethod(ChatListDataWorker::instance(), &ChatListDataWorker::getTotalCount,
+                                          Qt::QueuedConnection);
                 TaskSyncManager::instance()->queryTaskNum(groups);
                 int infoType = 0;
                 SensitiveChatManager::instance().hasSensitiveInfo(0, groups.front(), infoType);
@@ -249,6 +250,7 @@ TEST_F(Stress, EverySendEndsOnceWhileEnginesComeAndGoAndWhatWasAcknowledgedStays
     }
     EXPECT_EQ(acknowledged, 2 * senderThreads * sendsPerThread);
     EXPECT_THAT(log.qtWarnings(), testing::IsEmpty());
+    EXPECT_EQ(log.warningCount(QStringLiteral("was called off the worker's thread")), 0);
 }
 
 } // namespace
