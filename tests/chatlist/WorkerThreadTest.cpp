@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <mutex>
 #include <semaphore>
 #include <set>
 #include <thread>
@@ -178,6 +179,51 @@ TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentLi
     for (const Misuse &misuse : misuses)
         EXPECT_EQ(log.warningCount(misuseOf(misuse.slot)), 1) << misuse.slot;
     EXPECT_EQ(log.warningCount(), int(misuses.size()));
+}
+
+// Calls carried over, queued by an "Any thread" slot or answered while their caller waits keep one order.
+TEST_F(WorkerThread, CallsFromOneThreadAreAnsweredInTheirOrderOnTheWorkersThread)
+{
+    const ClusterID newest = groupId(2);
+    worker->addSessions({sampleSession(group, 1), sampleSession(newest, 2)});
+    drain(worker);
+    std::mutex mutex;
+    QStringList answers;
+    const auto answer = [&, thread = worker->thread()](const QString &what) {
+        const std::lock_guard lock(mutex);
+        answers << (QThread::currentThread() == thread ? what : what + " elsewhere");
+    };
+    const QObject watcher;
+    QObject::connect(
+        worker, &Worker::dataChanged, &watcher,
+        [&](const ChatListDataChange &change) {
+            answer(QStringList({"added", "removed", "updated", "moved"}).at(change.type));
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        worker, &Worker::totalCountReady, &watcher,
+        [&](int count) { answer(QStringLiteral("count %1").arg(count)); }, Qt::DirectConnection);
+    QObject::connect(
+        worker, &Worker::sessionPositionFound, &watcher,
+        [&](const ClusterID &, int position) { answer(QStringLiteral("position %1").arg(position)); },
+        Qt::DirectConnection);
+    QObject::connect(
+        worker, &Worker::sortFinished, &watcher,
+        [&](int count, const ClusterID &) { answer(QStringLiteral("sorted %1").arg(count)); },
+        Qt::DirectConnection);
+
+    std::thread([&] {
+        worker->removeSessions({sampleSession(newest, 2)});
+        worker->getTotalCount();
+        worker->addSessions({sampleSession(newest, 3)});
+        worker->getTotalCount();
+        EXPECT_EQ(positionOf(*worker, newest), 0);
+        worker->sortData({});
+    }).join();
+    drain(worker);
+
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(answers, QStringList({"removed", "count 1", "added", "count 2", "position 0", "sorted 2"}));
 }
 
 /// Calls \a method with default values, and a message where it takes one, as a host that ignores the rule.
