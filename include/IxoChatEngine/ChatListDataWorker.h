@@ -21,7 +21,7 @@
 ///
 /// The list has no lock. Functions marked "Any thread" carry the call over themselves; reach every other slot
 /// through a queued connection or invocation. One called straight from another thread all the same is carried
-/// over too, after a warning that names it, once for each slot; a slot that returns a value then blocks its
+/// over too, with a warning that names it, once for each slot; a slot that returns a value then blocks its
 /// caller until the worker answers, and answers -1 or no rows if the worker's thread runs no event loop or
 /// ends first. Signals are emitted on the worker's thread.
 class IXO_CHAT_EXPORT ChatListDataWorker : public QObject
