@@ -187,6 +187,7 @@ TEST_F(WorkerThread, CallsFromOneThreadAreAnsweredInTheirOrderOnTheWorkersThread
     const ClusterID newest = groupId(2);
     worker->addSessions({sampleSession(group, 1), sampleSession(newest, 2)});
     drain(worker);
+    const LogCapture log;
     std::mutex mutex;
     QStringList answers;
     const auto answer = [&, thread = worker->thread()](const QString &what) {
