@@ -119,8 +119,8 @@ private:
     };
 
     bool isCurrent() const { return m_worker.thread() == QThread::currentThread(); }
-    /// Warns on the first call for \a name from another thread. Only once the call is queued, so that whoever
-    /// reads the warning may count on the call being on its way.
+    /// Warns on the first call for \a name from another thread. Called after the call is queued, where it is,
+    /// so that whoever reads the warning may count on the call being on its way.
     void warnOnce(const char *name);
 
     template <typename Slot, typename... Args>
