@@ -10,8 +10,8 @@ void OwnThread::warnOnce(const char *name)
         qCWarning(lcChatList).nospace()
             << "ChatListDataWorker::" << name
             << " was called off the worker's thread: the list has no lock, so reach this slot through a "
-               "queued "
-               "connection or invocation. The call is carried over to the worker's thread.";
+               "queued connection "
+               "or invocation. The call is carried over to the worker's thread.";
     }
 }
 

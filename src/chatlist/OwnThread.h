@@ -57,9 +57,10 @@ public:
     {
         if (isCurrent())
             return {};
-        // A hint, read from another thread. Should the loop end after it, the call is dropped with the
-        // worker, and then answers.
-        if (const QThread *thread = m_worker.thread(); !thread || thread->loopLevel() == 0) {
+        // A thread without an event dispatcher never serves a queued call; one that has it serves it once its
+        // loop runs, even if that loop has not started yet. Should the loop end first, the call is dropped
+        // with the worker, and then answers.
+        if (const QThread *thread = m_worker.thread(); !thread || !thread->eventDispatcher()) {
             warnOnce(name);
             return fallback;
         }
