@@ -329,3 +329,34 @@ TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
     EXPECT_TRUE(waitUntil([&] { return !engine->hasFileTransferTask(running); }));
     EXPECT_EQ(engine->closeSendFileTask(running), 100);
 }
+
+/// The web proxy's answer to the start of an upload is not looked at: one that can't start reports its
+/// failure as any upload does, after the call, and the send ends as failed, also when it is sent again.
+TEST_F(SendFiles, AnUploadThatCannotStartEndsAsFailedThroughItsOwnReport)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    const QString folder = own.filePath("not a file");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    ASSERT_EQ(engine->sendLocalFile(group, 0, folder, 0, 0), 1);
+    EXPECT_EQ(status.count(), 0) << "not inside the call";
+    ChatMsgPtr msg = std::get<0>(shown.last());
+    const auto failed = [&](int reports) {
+        return waitUntil([&] {
+            return msg->sentStatus() == SentStatus::Failed && status.count() >= reports
+                   && !engine->hasFileTransferTask(msg);
+        });
+    };
+    ASSERT_TRUE(failed(1));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::UploadFailed));
+
+    status.clear();
+    ASSERT_EQ(engine->reSendLocalFile(msg), 1);
+    EXPECT_EQ(status.count(), 1) << "the upload started again";
+    ASSERT_TRUE(failed(3)) << "started, restarted by the report, failed";
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(web().requests(Sandbox::WebPath::objectUpload).empty());
+    EXPECT_TRUE(sandbox.server().requests<ChatEmoteInGroup>().empty());
+}
