@@ -1,16 +1,16 @@
 #include "media/ShareExtra.h"
 
-#include "platform/common/JsonText.h"
-#include "platform/common/MessageKeys.h"
 #include "platform/webproxy/FileTransferStatus.h"
 
 namespace IxoChatEngine {
 
-QString makeShareExtra(const QString &extra)
+QString makeShareExtra(const ChatMsg &msg)
 {
     using namespace FileTransferStatusOp;
 
-    int state = JsonText::value(extra, ExtraKey::TransferState, 0).toInt();
+    // A copy takes the change, so that the message itself stays as it is.
+    ChatMsg copy(msg);
+    int state = copy.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
     FileTransferStatus kind = FileTransferStatus::None;
     for (const FileTransferStatus candidate : kinds) {
         if (state & int(candidate)) {
@@ -23,7 +23,8 @@ QString makeShareExtra(const QString &extra)
         state = (state & ~int(kind)) | int(FileTransferStatus::Share);
         state = clearTransferStatus(state, kind);
     }
-    return JsonText::with(extra, ExtraKey::TransferState, state);
+    copy.encodeToExtra(ExtraKey::TransferState, state);
+    return copy.extra();
 }
 
 } // namespace IxoChatEngine
