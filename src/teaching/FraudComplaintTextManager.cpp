@@ -40,7 +40,7 @@ QString FraudComplaintTextManager::getFraudComplaintText()
 void FraudComplaintTextManager::requestFraudComplaintText()
 {
     qCInfo(lcTeaching) << "requestFraudComplaintText /client-base-api/userTips";
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("client-base-api/userTips"));
+    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("client-base-api/userTips"), QString());
     const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
     task->run(this, [this](const IxoNetworkResultPtr &result) { onFraudComplaintTextReply(*result); });
 }
