@@ -284,6 +284,31 @@ TEST_F(CloudImageGiveUp, AThumbnailThatIsNeverReportedFailsTheImageOnceAndALateR
     }
 }
 
+/// The sharer waits for a thumbnail's download as long as the download itself may take. Whichever gives up
+/// first, the image goes out without a thumbnail and fails, and nothing of the download lands later.
+TEST_F(CloudImageGiveUp, ASharedImageWhoseThumbnailNeverComesFailsAndALateAnswerIsDropped)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    web().disk().putObject("thumbs/late.jpg", "late");
+    web().staySilent(Sandbox::WebPath::files);
+    EXPECT_EQ(engine->shareImage({group}, 1'700'000'000, R"({"fileId":"old"})", "{}", "thumbs/late.jpg"), 0);
+    ASSERT_TRUE(shown.waitFor(1));
+    ChatMsgPtr msg = std::get<0>(shown.last());
+    ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Failed; }));
+
+    web().restore(Sandbox::WebPath::files);
+    // A later download of the same kind has its answer after the late one.
+    web().disk().putObject("thumbs/next.jpg", "next");
+    EXPECT_EQ(engine->shareImage({group}, 1'700'000'000, R"({"fileId":"old"})", "{}", "thumbs/next.jpg"), 0);
+    ASSERT_TRUE(shown.waitFor(2));
+    const QString late =
+        engine->getChatImageThumbnail(msg->decodeFromContent("fileId", QString()).toString());
+    EXPECT_FALSE(QFile::exists(late));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(sandbox.server().requests<ChatEmoteInGroup>().size() <= 1)
+        << "only the second image goes out";
+}
+
 TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
 {
     SignalLog shown(engine, &ChatEngine::receiveChatMsg);
