@@ -15,7 +15,8 @@ namespace IxoChatEngine {
 class LifetimeGuard;
 
 /// The cover images of video messages, downloaded once for however many sends wait for the same address.
-/// Any thread; the waiting calls run on the thread of \a context, and not at all once the guard has ended.
+/// Any thread; the waiting calls run on the thread of the context it is given, and not at all once the guard
+/// has ended.
 class CoverImages
 {
 public:
