@@ -22,7 +22,7 @@ void CoverImages::await(const QString &url, Waiting waiting)
     }
     const IxoNetworkUtil::RequestParams none;
     IxoNetworkUtil::instance()->get(url, none)->run().then(
-        m_context, m_guard.guarded([this, url](const IxoNetworkResultPtr &result) {
+        m_context, m_guard.guarded([this, url](const std::shared_ptr<IxoNetworkResult> &result) {
             onDownloaded(url, result->qtNetworkError() == 0 ? result->getBytesData() : QByteArray());
         }));
 }

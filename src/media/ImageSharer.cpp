@@ -113,15 +113,16 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
     {
         std::mutex mutex;
         std::condition_variable arrived;
-        IxoNetworkResultPtr result;
+        std::shared_ptr<IxoNetworkResult> result;
     };
     const auto download = std::make_shared<Download>();
 
     const QString address = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), path);
-    const IxoNetworkTaskPtr task = IxoNetworkUtil::instance()->get(address, IxoNetworkUtil::RequestParams());
+    const std::shared_ptr<IxoNetworkTask> task =
+        IxoNetworkUtil::instance()->get(address, IxoNetworkUtil::RequestParams());
     const auto patience = intervals().thumbnailDownload;
     task->setTimeout(int(patience.count()));
-    task->run().then([download](const IxoNetworkResultPtr &result) {
+    task->run().then([download](const std::shared_ptr<IxoNetworkResult> &result) {
         {
             const std::lock_guard lock(download->mutex);
             download->result = result;
@@ -129,7 +130,7 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
         download->arrived.notify_all();
     });
 
-    IxoNetworkResultPtr result;
+    std::shared_ptr<IxoNetworkResult> result;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!result && !isStopping() && std::chrono::steady_clock::now() < deadline) {
         std::unique_lock lock(download->mutex);
@@ -141,7 +142,7 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
         return false;
     }
     if (result->qtNetworkError() != 0) {
-        qCWarning(lcMedia) << "Download thumb failed, error:" << result->errorString();
+        qCWarning(lcMedia) << "Download thumb failed, error:" << result->getErrorInfoError();
         return false;
     }
     chatImages.saveThumbnail(imageId, result->getBytesData());

@@ -20,13 +20,14 @@ Promise<QString> requestRobotSessionPromise(const QPointer<QObject> &context)
         const QString url =
             IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getSessionID"), QString());
         const IxoNetworkUtil::RequestParams none;
-        IxoNetworkUtil::instance()->post(url, none)->run(context, [=](const IxoNetworkResultPtr &result) {
-            const WebReply reply = WebReply::of(*result);
-            if (reply.ok() && reply.data.contains(RobotSessionIdKey))
-                resolve(reply.data.value(RobotSessionIdKey).toVariant().toString());
-            else
-                reject(PromiseError(QStringLiteral("/robot/getSessionID Error!")));
-        });
+        IxoNetworkUtil::instance()->post(url, none)->run(
+            context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
+                const WebReply reply = WebReply::of(*result);
+                if (reply.ok() && reply.data.contains(RobotSessionIdKey))
+                    resolve(reply.data.value(RobotSessionIdKey).toVariant().toString());
+                else
+                    reject(PromiseError(QStringLiteral("/robot/getSessionID Error!")));
+            });
     });
 }
 
@@ -37,7 +38,7 @@ Promise<int> requestRobotAnswerPromise(const QPointer<QObject> &context, const Q
             IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getAnswer"), QString());
         IxoNetworkUtil::instance()
             ->postMultiPart(url, fields)
-            ->run(context, [=](const IxoNetworkResultPtr &result) {
+            ->run(context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
                 if (WebReply::of(*result).ok())
                     resolve(0);
                 else

@@ -29,7 +29,7 @@ void reportFileMessage(QObject *context, const ChatMsg &msg)
         IxoNetworkUtil::buildApiUrl(QStringLiteral("api/cloud.api.php?action=uploadFileMsg"), QString());
     IxoNetworkUtil::instance()
         ->postMultiPart(url, fields)
-        ->run(context, [](const IxoNetworkResultPtr &result) {
+        ->run(context, [](const std::shared_ptr<IxoNetworkResult> &result) {
             if (const WebReply reply = WebReply::of(*result); !reply.ok())
                 qCInfo(lcMessaging).noquote() << reply.failureLine();
         });

@@ -158,7 +158,7 @@ void HomeworkManager::onRequestTeacherHwUnread(qulonglong courseId)
         {QStringLiteral("course_id"), QString::number(courseId)},
     };
     const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, fields);
-    task->run(this, d->guard.guarded([this, courseId](const IxoNetworkResultPtr &result) {
+    task->run(this, d->guard.guarded([this, courseId](const std::shared_ptr<IxoNetworkResult> &result) {
         onTeacherHwUnreadReply(courseId, *result);
     }));
 }

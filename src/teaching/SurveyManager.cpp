@@ -249,7 +249,7 @@ void SurveyManager::requestSurveyInfo()
     const QString url =
         IxoNetworkUtil::buildApiUrl(QStringLiteral("usercenter/v2/app/nps/getInfo"), QString());
     const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
-    task->run(this, [this](const IxoNetworkResultPtr &result) { onSurveyInfoReply(*result); });
+    task->run(this, [this](const std::shared_ptr<IxoNetworkResult> &result) { onSurveyInfoReply(*result); });
 }
 
 void SurveyManager::onSurveyInfoReply(const IxoNetworkResult &result)
@@ -284,7 +284,7 @@ void SurveyManager::downloadCoverImage(const QString &pic, const QString &coverI
 {
     const QString source = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), pic);
     const auto task = IxoNetworkUtil::instance()->download(source, chatImages.getChatImageFile(coverImageId));
-    task->run(this, [this, pic, coverImageId](const IxoNetworkResultPtr &result) {
+    task->run(this, [this, pic, coverImageId](const std::shared_ptr<IxoNetworkResult> &result) {
         onCoverImageDownloaded(pic, coverImageId, *result);
     });
 }
