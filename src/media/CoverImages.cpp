@@ -20,9 +20,10 @@ void CoverImages::await(const QString &url, Waiting waiting)
         if (calls.size() > 1)
             return;
     }
-    const IxoNetworkUtil::RequestParams none;
-    IxoNetworkUtil::instance()->get(url, none)->run().then(
-        m_context, m_guard.guarded([this, url](const std::shared_ptr<IxoNetworkResult> &result) {
+    IxoNetworkUtil::instance()
+        ->get(url, IxoNetworkUtil::RequestParams(QVariantMap()))
+        ->run()
+        .then(m_context, m_guard.guarded([this, url](const std::shared_ptr<IxoNetworkResult> &result) {
             onDownloaded(url, result->qtNetworkError() == 0 ? result->getBytesData() : QByteArray());
         }));
 }

@@ -119,7 +119,7 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
 
     const QString address = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), path);
     const std::shared_ptr<IxoNetworkTask> task =
-        IxoNetworkUtil::instance()->get(address, IxoNetworkUtil::RequestParams());
+        IxoNetworkUtil::instance()->get(address, IxoNetworkUtil::RequestParams(QVariantMap()));
     const auto patience = intervals().thumbnailDownload;
     task->setTimeout(int(patience.count()));
     task->run().then([download](const std::shared_ptr<IxoNetworkResult> &result) {

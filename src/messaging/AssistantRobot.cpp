@@ -19,9 +19,9 @@ Promise<QString> requestRobotSessionPromise(const QPointer<QObject> &context)
     return Promise<QString>([&](const auto &resolve, const auto &reject) {
         const QString url =
             IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getSessionID"), QString());
-        const IxoNetworkUtil::RequestParams none;
-        IxoNetworkUtil::instance()->post(url, none)->run(
-            context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
+        IxoNetworkUtil::instance()
+            ->post(url, IxoNetworkUtil::RequestParams(QVariantMap()))
+            ->run(context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
                 const WebReply reply = WebReply::of(*result);
                 if (reply.ok() && reply.data.contains(RobotSessionIdKey))
                     resolve(reply.data.value(RobotSessionIdKey).toVariant().toString());
@@ -37,7 +37,7 @@ Promise<int> requestRobotAnswerPromise(const QPointer<QObject> &context, const Q
         const QString url =
             IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getAnswer"), QString());
         IxoNetworkUtil::instance()
-            ->postMultiPart(url, fields)
+            ->postMultiPart(url, IxoNetworkUtil::RequestParams(fields))
             ->run(context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
                 if (WebReply::of(*result).ok())
                     resolve(0);

@@ -28,7 +28,7 @@ void reportFileMessage(QObject *context, const ChatMsg &msg)
     const QString url =
         IxoNetworkUtil::buildApiUrl(QStringLiteral("api/cloud.api.php?action=uploadFileMsg"), QString());
     IxoNetworkUtil::instance()
-        ->postMultiPart(url, fields)
+        ->postMultiPart(url, IxoNetworkUtil::RequestParams(fields))
         ->run(context, [](const std::shared_ptr<IxoNetworkResult> &result) {
             if (const WebReply reply = WebReply::of(*result); !reply.ok())
                 qCInfo(lcMessaging).noquote() << reply.failureLine();

@@ -153,11 +153,11 @@ void HomeworkManager::onRequestTeacherHwUnread(qulonglong courseId)
 {
     const QString url = IxoNetworkUtil::buildApiUrl(
         QStringLiteral("homework/api/homework.api.php?action=GetNoticeThNum"), QString());
-    const IxoNetworkUtil::RequestParams fields{
+    const QVariantMap fields{
         {WebKey::Uid, QString::number(signedInUid())},
         {QStringLiteral("course_id"), QString::number(courseId)},
     };
-    const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, fields);
+    const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, IxoNetworkUtil::RequestParams(fields));
     task->run(this, d->guard.guarded([this, courseId](const std::shared_ptr<IxoNetworkResult> &result) {
         onTeacherHwUnreadReply(courseId, *result);
     }));

@@ -248,7 +248,8 @@ void SurveyManager::requestSurveyInfo()
     qCInfo(lcTeaching) << "requestSurveyInfo usercenter/v2/app/nps/getInfo";
     const QString url =
         IxoNetworkUtil::buildApiUrl(QStringLiteral("usercenter/v2/app/nps/getInfo"), QString());
-    const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
+    const auto task = IxoNetworkUtil::instance()->post(
+        url, IxoNetworkUtil::RequestParams(QVariantMap{{WebKey::Uid, signedInUid()}}));
     task->run(this, [this](const std::shared_ptr<IxoNetworkResult> &result) { onSurveyInfoReply(*result); });
 }
 
