@@ -50,7 +50,7 @@ struct ChatListSortRequest
 struct SessionAuxiliaryData
 {
     /// The valid lessons that start within a day, or all valid ones of a single-lesson course.
-    IxoEngine::SnapshotLessons lessons;
+    QVector<QSharedPointer<IxoEngine::SnapshotLesson>> lessons;
     /// The chat is open in a window of its own.
     bool isShowSingled = false;
     /// The lessons whose classroom refused to start.

@@ -49,15 +49,16 @@ FileUploadManager *FileUploadManager::instance()
 bool FileUploadManager::requestUploadChatFile(const QString &path, Callback callback, QString &taskId,
                                               const QSharedPointer<UploadPathPrefixPod> &prefix)
 {
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable() || !prefix)
-        return false;
-
     taskId = IxoBaseUtils::createUuid();
-    const QString objectPath =
-        QStringLiteral("upload/%1/%2/%3").arg(prefix->prefixCode, taskId, file.fileName());
-    const auto request =
-        IxoNetworkUtil::instance()->upload(signedObjectUrl(objectPath, prefix->tokenFlag), path);
+    const QFileInfo file(path);
+    const bool accepted = file.isFile() && file.isReadable() && prefix;
+    // A refused upload runs all the same, with nothing to send, so that it ends as failed on the road and as
+    // late as any other.
+    const QString prefixCode = prefix ? prefix->prefixCode : QString();
+    const TokenFlag tokenFlag = prefix ? prefix->tokenFlag : TokenFlag::ChatFile;
+    const QString objectPath = QStringLiteral("upload/%1/%2/%3").arg(prefixCode, taskId, file.fileName());
+    const auto request = IxoNetworkUtil::instance()->upload(signedObjectUrl(objectPath, tokenFlag),
+                                                            accepted ? path : QString());
     connect(request.get(), &IxoNetworkTask::sigProgress,
             [this, taskId](qint64 sent, qint64 total) { Q_EMIT uploadProgress(taskId, sent, total); });
 
@@ -68,7 +69,7 @@ bool FileUploadManager::requestUploadChatFile(const QString &path, Callback call
         callback(taskId, state, state == UploadState::Complete ? objectPath : QString(), size);
     };
     m_tasks->run(taskId, request, onEnd);
-    return true;
+    return accepted;
 }
 
 bool FileUploadManager::abortUpload(const QString &taskId, bool /*keepForResume*/)

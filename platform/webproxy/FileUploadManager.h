@@ -17,11 +17,27 @@ enum class TokenFlag {
     ChatFile = 6
 };
 
-/// Where in the object storage an upload goes.
+/// Where in the object storage an upload goes. This storage reads the prefix code and the token flag; the
+/// other options are a real storage's own, and the chat leaves them unset.
 struct UploadPathPrefixPod
 {
+    UploadPathPrefixPod(QString prefixCode, TokenFlag tokenFlag, bool isPublic, QString bucket,
+                        QString region, QString folder)
+        : prefixCode(std::move(prefixCode)),
+          tokenFlag(tokenFlag),
+          isPublic(isPublic),
+          bucket(std::move(bucket)),
+          region(std::move(region)),
+          folder(std::move(folder))
+    {
+    }
+
     QString prefixCode;
-    TokenFlag tokenFlag = TokenFlag::ChatFile;
+    TokenFlag tokenFlag;
+    bool isPublic;
+    QString bucket;
+    QString region;
+    QString folder;
 };
 
 enum class UploadState {
@@ -43,8 +59,8 @@ public:
 
     static FileUploadManager *instance();
 
-    /// Writes a new task id and calls \a callback exactly once, never inside this call. Returns false and
-    /// does neither when \a path is no readable file.
+    /// Writes a new task id and calls \a callback exactly once, never inside this call. Returns false when
+    /// \a path is no readable file or \a prefix is null, and the upload then ends as failed.
     bool requestUploadChatFile(const QString &path, Callback callback, QString &taskId,
                                const QSharedPointer<UploadPathPrefixPod> &prefix);
 

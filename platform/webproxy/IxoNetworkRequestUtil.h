@@ -2,6 +2,8 @@
 
 #include "platform/Export.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -14,9 +16,9 @@ inline constexpr int translateSuccess = 52000;
 using TranslateCallback =
     std::function<void(const QString &dest, int networkError, int errorNo, const QString &errorString)>;
 
-/// Calls \a callback once, on the network thread, where it must not block. A receiver that may end first
-/// hands in a callback that posts to its own thread, and that it disarms when it ends.
-IXO_PLATFORM_EXPORT void requestTranslate(const QString &text, const QString &from, const QString &to,
-                                          TranslateCallback callback);
+/// Calls \a callback once, on the thread of \a context, and not at all once that is gone, even when it goes
+/// on another thread while the answer is on its way.
+IXO_PLATFORM_EXPORT void requestTranslate(const QPointer<QObject> &context, const QString &text,
+                                          const QString &from, const QString &to, TranslateCallback callback);
 
 } // namespace IxoNetworkRequestUtil

@@ -32,10 +32,10 @@ ixo_async::Future<IxoNetworkResultPtr> IxoNetworkTask::run()
 
 void IxoNetworkTask::run(const QPointer<QObject> &context, Handler handler)
 {
-    // A connection, unlike the pointer, is safe against the context's end on another thread.
-    if (context)
-        connect(this, &IxoNetworkTask::sigTaskOver, context, std::move(handler), Qt::QueuedConnection);
-    start({});
+    // The future reaches the context through a mailbox that its end closes, so that no result is queued to
+    // an object that is being destroyed.
+    run().then(context,
+               [handler = std::move(handler)](IxoNetworkResultPtr result) { handler(std::move(result)); });
 }
 
 void IxoNetworkTask::start(Handler onEnd)

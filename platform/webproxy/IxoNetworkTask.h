@@ -31,14 +31,14 @@ public:
 
     /// The future is settled on the network thread, always with a result.
     ixo_async::Future<IxoNetworkResultPtr> run();
-    /// Calls \a handler on the thread of \a context, and not at all once that is gone. For a context that
-    /// lives until the process ends: the result is queued to it while it may be in the middle of its end.
+    /// Calls \a handler on the thread of \a context, and not at all once that is gone, even when it goes on
+    /// another thread while the result is on its way.
     void run(const QPointer<QObject> &context, Handler handler);
-    /// Calls \a onEnd on the network thread, where it must not block. A receiver that may end first hands in
-    /// a callback that posts to its own thread, and that it disarms when it ends.
-    void start(Handler onEnd);
 
-    /// Ends a running task with OperationCanceledError.
+    /// The stand-in's own, for its file tasks and the tests; the engines use run(). Calls \a onEnd on the
+    /// network thread, where it must not block.
+    void start(Handler onEnd);
+    /// The stand-in's own, like start(). Ends a running task with OperationCanceledError.
     void abort();
 
 Q_SIGNALS:

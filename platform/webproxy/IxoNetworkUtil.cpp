@@ -96,7 +96,7 @@ IxoNetworkTaskPtr IxoNetworkUtil::upload(const QString &url, const QString &sour
     const auto send = [sourcePath](QNetworkAccessManager &manager,
                                    QNetworkRequest request) -> QNetworkReply * {
         auto file = std::make_unique<QFile>(sourcePath);
-        if (!file->open(QIODevice::ReadOnly))
+        if (sourcePath.isEmpty() || !file->open(QIODevice::ReadOnly))
             return nullptr;
 
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));

@@ -336,7 +336,7 @@ QString ChatEngineImpl::makeShareExtra(const ChatMsgPtr &msg)
 {
     if (isNullMessage(msg, lcEngine, __func__))
         return {};
-    return IxoChatEngine::makeShareExtra(msg->extra());
+    return IxoChatEngine::makeShareExtra(*msg);
 }
 
 void ChatEngineImpl::batchSaveAs(const QString &savePath, const std::vector<ChatMsgPtr> &msgs)

@@ -81,23 +81,15 @@ int InClassTransfers::upload(const ImageTransferMsgInfo &image, const QString &p
     const auto onUploaded =
         m_guard.posted([this, image](const QString &, UploadState state, const QString &objectPath,
                                      qint64 size) { onChatFileUploaded(image, state, objectPath, size); });
-    // Entered under the lock that the report takes too, so that even the fastest one finds the entry.
-    const bool started = m_uploading.with([&](std::multiset<quint64> &uploading) {
+    // Entered under the lock that the report takes too, so that even the fastest one finds the entry. The
+    // answer is not looked at: an upload that can't start ends as failed through its report.
+    m_uploading.with([&](std::multiset<quint64> &uploading) {
         QString taskId;
-        if (!FileUploadManager::instance()->requestUploadChatFile(path, onUploaded, taskId,
-                                                                  inClassUploadPrefix()))
-            return false;
+        FileUploadManager::instance()->requestUploadChatFile(path, onUploaded, taskId, inClassUploadPrefix());
         uploading.insert(image.msgPtr->id());
-        return true;
     });
-    if (started) {
-        handOver(image.msgPtr);
-        return InClassResult::UploadStarted;
-    }
-
-    qCWarning(lcInClass) << "read image file failed:" << path;
-    failImage(image, FileTransferStatus::UploadFailed);
-    return InClassResult::Refused;
+    handOver(image.msgPtr);
+    return InClassResult::UploadStarted;
 }
 
 int InClassTransfers::resendLocalFile(const ImageTransferMsgInfo &image)

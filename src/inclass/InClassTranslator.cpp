@@ -23,7 +23,7 @@ void InClassTranslator::announce(quint64 id)
 
 void InClassTranslator::request(const QString &text, const QString &from, const QString &to, Reply onReply)
 {
-    IxoNetworkRequestUtil::requestTranslate(text, from, to, m_guard.posted(std::move(onReply)));
+    IxoNetworkRequestUtil::requestTranslate(&m_engine, text, from, to, m_guard.guarded(std::move(onReply)));
 }
 
 void InClassTranslator::finish(quint64 id, const QString &dest, int networkError, int errorNo)

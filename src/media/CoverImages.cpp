@@ -9,7 +9,7 @@
 
 namespace IxoChatEngine {
 
-CoverImages::CoverImages(const LifetimeGuard &guard) : m_guard(guard) {}
+CoverImages::CoverImages(QObject *context, const LifetimeGuard &guard) : m_context(context), m_guard(guard) {}
 
 void CoverImages::await(const QString &url, Waiting waiting)
 {
@@ -20,8 +20,10 @@ void CoverImages::await(const QString &url, Waiting waiting)
         if (calls.size() > 1)
             return;
     }
-    IxoNetworkUtil::instance()->get(url)->start(
-        m_guard.posted([this, url](const IxoNetworkResultPtr &result) {
+    IxoNetworkUtil::instance()
+        ->get(url, IxoNetworkUtil::RequestParams(QVariantMap()))
+        ->run()
+        .then(m_context, m_guard.guarded([this, url](const std::shared_ptr<IxoNetworkResult> &result) {
             onDownloaded(url, result->qtNetworkError() == 0 ? result->getBytesData() : QByteArray());
         }));
 }

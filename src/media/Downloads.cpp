@@ -102,7 +102,7 @@ int Downloads::fileSaveToCloud(const ChatMsgPtr &msg, qlonglong folderId)
 int Downloads::fileSaveToOrgCloud(const ChatMsgPtr &msg, qlonglong folderId, qlonglong sid)
 {
     const QString url =
-        IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/saveSharedFile"), {});
+        IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/saveSharedFile"), QString());
     const Share share(*msg);
     const QVariantMap params{{WebKey::Uid, CoreEngine::instance()->getCurrentUid()},
                              {QStringLiteral("shareUid"), share.uid},

@@ -8,7 +8,6 @@
 #include "messaging/MessagePublisher.h"
 #include "messaging/Outbox.h"
 #include "platform/base/IxoBaseUtils.h"
-#include "platform/common/JsonText.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/utils/IxoUtils.h"
 #include "support/Logging.h"
@@ -18,6 +17,8 @@
 #include "transfer/TransferContent.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace IxoChatEngine {
 
@@ -207,7 +208,9 @@ int FileSender::shareFile(ChatMsgType type, const ClusterID &id, uint time, cons
 void FileSender::shareCloudFile(ChatMsgType type, const ClusterID &id, uint time, const QString &content,
                                 const QString &extra, const QString &coverImgPath)
 {
-    const QString fileName = JsonText::value(content, ContentKey::FileName, QString()).toString();
+    // No message holds the content yet.
+    const QString fileName =
+        QJsonDocument::fromJson(content.toUtf8()).object().value(ContentKey::FileName).toString();
     const auto send = [=, this](const QString &coverImgId) {
         m_engine.shareFile(type, id, time, content, extra, 0, coverImgId, nullptr);
     };

@@ -4,7 +4,6 @@
 #include "messaging/MessagePublisher.h"
 #include "messaging/SendRoad.h"
 #include "platform/base/IxoBaseUtils.h"
-#include "platform/common/JsonText.h"
 #include "platform/core/CoreEngine.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
 #include "support/Intervals.h"
@@ -86,7 +85,6 @@ void ImageSharer::share(const Job &job)
     else
         downloadThumbnail(imageId, job.thumbnailPath);
 
-    const QString content = JsonText::with(job.content, ContentKey::FileId, imageId);
     const QString talker = CoreEngine::instance()->getTalkerName();
     for (const ClusterID &target : job.targets) {
         if (isStopping())
@@ -99,7 +97,8 @@ void ImageSharer::share(const Job &job)
         const ChatMsgPtr msg = makeOwnMessage(target, ChatMsgType::Image, check);
         msg->setStrTalker(talker);
         msg->setTime(job.time);
-        msg->setContent(content);
+        msg->setContent(job.content);
+        msg->encodeToContent(ContentKey::FileId, imageId);
         msg->setExtra(job.extra);
         m_publisher.publish(msg);
         m_road.send(check, msg, [this, msg] { return m_images.sendWithThumbnail(msg, true); });
@@ -108,20 +107,22 @@ void ImageSharer::share(const Job &job)
 
 bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
 {
-    // The network thread may answer after the sharer is gone, so the answer has a home of its own.
+    // The network thread may answer after the sharer has stopped waiting, or is gone: the answer has a home
+    // of its own, where it is dropped.
     struct Download
     {
         std::mutex mutex;
         std::condition_variable arrived;
-        IxoNetworkResultPtr result;
+        std::shared_ptr<IxoNetworkResult> result;
     };
     const auto download = std::make_shared<Download>();
 
     const QString address = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), path);
-    const IxoNetworkTaskPtr task = IxoNetworkUtil::instance()->get(address);
+    const std::shared_ptr<IxoNetworkTask> task =
+        IxoNetworkUtil::instance()->get(address, IxoNetworkUtil::RequestParams(QVariantMap()));
     const auto patience = intervals().thumbnailDownload;
     task->setTimeout(int(patience.count()));
-    task->start([download](const IxoNetworkResultPtr &result) {
+    task->run().then([download](const std::shared_ptr<IxoNetworkResult> &result) {
         {
             const std::lock_guard lock(download->mutex);
             download->result = result;
@@ -129,7 +130,7 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
         download->arrived.notify_all();
     });
 
-    IxoNetworkResultPtr result;
+    std::shared_ptr<IxoNetworkResult> result;
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!result && !isStopping() && std::chrono::steady_clock::now() < deadline) {
         std::unique_lock lock(download->mutex);
@@ -137,12 +138,11 @@ bool ImageSharer::downloadThumbnail(const QString &imageId, const QString &path)
         result = download->result;
     }
     if (!result) {
-        task->abort();
         qCWarning(lcMedia) << "Download thumb failed, result is null or timeout";
         return false;
     }
     if (result->qtNetworkError() != 0) {
-        qCWarning(lcMedia) << "Download thumb failed, error:" << result->errorString();
+        qCWarning(lcMedia) << "Download thumb failed, error:" << result->getErrorInfoError();
         return false;
     }
     chatImages.saveThumbnail(imageId, result->getBytesData());

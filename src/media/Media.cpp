@@ -7,7 +7,7 @@ namespace IxoChatEngine {
 Media::Media(ChatEngine &engine, DataStore &store, Outgoing &outgoing, const LifetimeGuard &guard)
     : transfers(engine, store, [&road = outgoing.road](quint64 localId) { road.endResend(localId); }),
       uploads(transfers, guard),
-      covers(guard),
+      covers(&engine, guard),
       downloads(transfers),
       batchSaveAs(engine, downloads),
       completion(

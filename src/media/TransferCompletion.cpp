@@ -4,7 +4,6 @@
 #include "media/BatchSaveAs.h"
 #include "media/Transfers.h"
 #include "messaging/SendRoad.h"
-#include "platform/common/JsonText.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileUploadManager.h"
@@ -16,6 +15,7 @@
 #include "transfer/WebKeys.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <optional>
 
@@ -61,7 +61,8 @@ bool isCloudImage(const ChatMsg &msg)
 /// The author that a share's reply names for its file.
 std::optional<quint64> authorOf(const QJsonObject &share)
 {
-    const QJsonObject file = JsonText::parse(share.value(TransferKey::File).toString());
+    const QJsonObject file =
+        QJsonDocument::fromJson(share.value(TransferKey::File).toString().toUtf8()).object();
     if (!file.contains(ContentKey::AuthorUid))
         return std::nullopt;
     return numberOf(file.value(ContentKey::AuthorUid));
@@ -300,7 +301,7 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
     // The client fetches a cloud image's thumbnail and then calls thumbnailDownloadComplete(), which sends.
     // The shared thumbnail was recorded with the share's end; without one the image has failed already.
     if (isCloudImage(*msg)) {
-        if (!msg->decodeFromExtra(ExtraKey::Thumbnail).toString().isEmpty())
+        if (!msg->decodeFromExtra(ExtraKey::Thumbnail, QString()).toString().isEmpty())
             m_transfers.thumbnails().await(msg);
         return;
     }

@@ -63,7 +63,8 @@ int Transfers::shareCloudFile(const ChatMsgPtr &msg, quint64 fileId, quint64 sch
     if (orgDiskId == 0)
         return share(msg, makeFileShareUrl(), makeFileShareQuery(fileId), "share failed: ");
 
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/share"), {});
+    const QString url =
+        IxoNetworkUtil::buildApiUrl(QStringLiteral("cloudspace/api/organization/share"), QString());
     const QVariantMap params{{QStringLiteral("sid"), schoolId},
                              {QStringLiteral("organizationDiskId"), orgDiskId},
                              {QStringLiteral("orgFileIds"), QString::number(fileId)},

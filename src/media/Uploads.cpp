@@ -1,7 +1,6 @@
 #include "media/Uploads.h"
 
 #include "media/Transfers.h"
-#include "messaging/SendRoad.h"
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileUploadManager.h"
@@ -33,20 +32,14 @@ int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
         [this, msg, resend](const QString &taskId, UploadState state, const QString &objectPath,
                             qint64 size) { onUploaded(msg, taskId, state, objectPath, size, resend); });
 
-    const int result = m_transfers.uploads().start(msg, [&](QString &taskId) {
-        if (!FileUploadManager::instance()->requestUploadChatFile(path, whenUploaded, taskId,
-                                                                  chatUploadPrefix()))
-            return SendRoad::Refused;
+    // The answer is not looked at: an upload that can't start ends as failed through its report, as late as
+    // any other.
+    m_transfers.uploads().start(msg, [&](QString &taskId) {
+        FileUploadManager::instance()->requestUploadChatFile(path, whenUploaded, taskId, chatUploadPrefix());
         if (resend)
             markUploading(*msg);
         return int(FileTransferManager::Ok);
     });
-
-    if (result != FileTransferManager::Ok) {
-        qCWarning(lcMedia) << "upload failed: " << result << path;
-        m_transfers.fail(msg, FileTransferStatus::UploadFailed);
-        return SendRoad::Refused;
-    }
     m_transfers.handOver(*msg);
     if (resend)
         m_transfers.announceStart(msg);
@@ -66,7 +59,8 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
             msg->decodeFromContent(ContentKey::FileName, QFileInfo(objectPath).fileName()).toString();
         const QUrlQuery query = makeImFileUploadQuery(name, fileSize, objectPath);
         const int result = m_transfers.files().start(msg, [&](QString &taskId) {
-            const int started = manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
+            const int started =
+                manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId, FileTransferTrackPod());
             reportedTaskId = taskId;
             return started;
         });

@@ -19,7 +19,8 @@ public:
 
     Uploads(Transfers &transfers, const LifetimeGuard &guard);
 
-    /// Started, or Refused after failing the message. A \a resend also marks the message as sending.
+    /// Always Started: an upload that can't start ends as failed through its own report. A \a resend also
+    /// marks the message as sending.
     int upload(const ChatMsgPtr &msg, const QString &path, bool resend);
 
 private:

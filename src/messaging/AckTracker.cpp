@@ -32,7 +32,7 @@ void AckTracker::pushToWait(const ChatMsgPtr &msg)
 {
     // After a slow upload the message's own time lies far back.
     const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
-    m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getMSecsSinceEpoch()));
+    m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getDateTime().toMSecsSinceEpoch()));
 }
 
 bool AckTracker::isWaiting(quint64 localId) const
@@ -55,7 +55,7 @@ void AckTracker::onChatRecvAck(const GroupChatRecvAckResponse &ack)
 
 void AckTracker::failOverdueSends()
 {
-    const qint64 limit = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
+    const qint64 limit = IxoTime::getDateTime().toMSecsSinceEpoch() - intervals().sendTimeout.count();
     for (SendWaitList::Taken &send : m_sendWaitList.takeWaitingSince(limit)) {
         const ChatMsgPtr msg = send.msg();
         reportEnd(msg, SendTimedOut);
@@ -151,11 +151,11 @@ void AckTracker::followUp(const ChatMsgPtr &msg)
 
     const ChatMsgType type = msg->type();
     if (type == ChatMsgType::File || type == ChatMsgType::Image) {
-        reportFileMessage(*msg);
+        reportFileMessage(&m_engine, *msg);
     } else if (type == ChatMsgType::Notice && msg->decodeFromExtra(ExtraKey::IsTop, false).toBool()) {
         m_operations.pinDeliveredNotice(msg);
     } else if (type == ChatMsgType::Text && id.type() == ClusterType::Assistant) {
-        processRebotMessage(msg->msgID(), msg->content(),
+        processRebotMessage(&m_engine, msg->msgID(), msg->content(),
                             msg->decodeFromExtra(ExtraKey::AssistantQuestionId, QString()).toString());
     }
 }

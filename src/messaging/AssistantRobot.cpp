@@ -14,48 +14,55 @@ using ixo_promise::PromiseError;
 
 const QLatin1String RobotSessionIdKey("session_id");
 
-// The replies only settle promises, which may be done on the network thread; the chain goes on where it
-// began.
-Promise<QString> requestRobotSessionPromise()
+Promise<QString> requestRobotSessionPromise(const QPointer<QObject> &context)
 {
     return Promise<QString>([&](const auto &resolve, const auto &reject) {
-        const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getSessionID"));
-        IxoNetworkUtil::instance()->post(url, {})->start([=](const IxoNetworkResultPtr &result) {
-            const WebReply reply = WebReply::of(*result);
-            if (reply.ok() && reply.data.contains(RobotSessionIdKey))
-                resolve(reply.data.value(RobotSessionIdKey).toVariant().toString());
-            else
-                reject(PromiseError(QStringLiteral("/robot/getSessionID Error!")));
-        });
+        const QString url =
+            IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getSessionID"), QString());
+        IxoNetworkUtil::instance()
+            ->post(url, IxoNetworkUtil::RequestParams(QVariantMap()))
+            ->run(context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
+                const WebReply reply = WebReply::of(*result);
+                if (reply.ok() && reply.data.contains(RobotSessionIdKey))
+                    resolve(reply.data.value(RobotSessionIdKey).toVariant().toString());
+                else
+                    reject(PromiseError(QStringLiteral("/robot/getSessionID Error!")));
+            });
     });
 }
 
-Promise<int> requestRobotAnswerPromise(const QVariantMap &fields)
+Promise<int> requestRobotAnswerPromise(const QPointer<QObject> &context, const QVariantMap &fields)
 {
     return Promise<int>([&](const auto &resolve, const auto &reject) {
-        const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getAnswer"));
-        IxoNetworkUtil::instance()->postMultiPart(url, fields)->start([=](const IxoNetworkResultPtr &result) {
-            if (WebReply::of(*result).ok())
-                resolve(0);
-            else
-                reject(PromiseError(QStringLiteral("/robot/getAnswer Error!")));
-        });
+        const QString url =
+            IxoNetworkUtil::buildApiUrl(QStringLiteral("useroperating/robot/getAnswer"), QString());
+        IxoNetworkUtil::instance()
+            ->postMultiPart(url, IxoNetworkUtil::RequestParams(fields))
+            ->run(context, [=](const std::shared_ptr<IxoNetworkResult> &result) {
+                if (WebReply::of(*result).ok())
+                    resolve(0);
+                else
+                    reject(PromiseError(QStringLiteral("/robot/getAnswer Error!")));
+            });
     });
 }
 
 } // namespace
 
-void processRebotMessage(quint64 messageId, const QString &question, const QString &questionId)
+void processRebotMessage(QObject *context, quint64 messageId, const QString &question,
+                         const QString &questionId)
 {
     QVariantMap fields{{QStringLiteral("msg_id"), QString::number(messageId)},
                        {QStringLiteral("question"), question}};
     if (!questionId.isEmpty())
         fields.insert(QStringLiteral("question_id"), questionId);
 
-    requestRobotSessionPromise()
-        .then([fields](const QString &sessionId) mutable {
+    // A context that ends first leaves the chain unsettled, and so silent.
+    const QPointer<QObject> receiver(context);
+    requestRobotSessionPromise(context)
+        .then([receiver, fields](const QString &sessionId) mutable {
             fields.insert(RobotSessionIdKey, sessionId);
-            return requestRobotAnswerPromise(fields);
+            return requestRobotAnswerPromise(receiver, fields);
         })
         .then([](int) { qCInfo(lcMessaging) << "Successed!"; })
         .fail([](const PromiseError &error) { qCInfo(lcMessaging) << error.message << error.flag; })

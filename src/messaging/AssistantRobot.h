@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace IxoChatEngine {
 
-/// Hands a delivered question to the robot service, whose answer comes as a chat message. Call it on a
-/// thread with an event loop: the second request leaves from there, and not once that loop has ended.
-void processRebotMessage(quint64 messageId, const QString &question, const QString &questionId);
+/// Hands a delivered question to the robot service, whose answer comes as a chat message. The replies are
+/// handled on the thread of \a context, from which the second request leaves, and not at all once that is
+/// gone.
+void processRebotMessage(QObject *context, quint64 messageId, const QString &question,
+                         const QString &questionId);
 
 } // namespace IxoChatEngine

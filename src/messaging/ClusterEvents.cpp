@@ -6,14 +6,11 @@
 #include "messaging/MessagePublisher.h"
 #include "messaging/ServerMessages.h"
 #include "platform/base/IxoTime.h"
-#include "platform/common/JsonText.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/core/CoreEngine.h"
 #include "store/DataStore.h"
 #include "support/Intervals.h"
 #include "support/Logging.h"
-
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -224,11 +221,9 @@ bool ClusterEvents::isUndoneBy(const ChatMsgPtr &removal, quint64 uid, const Cha
 {
     if (next.type() != ChatMsgType::Event)
         return false;
-    const QJsonObject event = JsonText::parse(next.content());
-    const QJsonArray members = event.value(ContentKey::Members).toArray();
-    return event.value(ContentKey::Type).toInt(-1) == int(ClusterEventType::MembersAdded)
-           && members.size() == 1
-           && members.at(0).toObject().value(ContentKey::Uid).toVariant().toULongLong() == uid
+    const QVariantList members = next.decodeFromContent(ContentKey::Members, QVariantList()).toList();
+    return next.decodeFromContent(ContentKey::Type, -1).toInt() == int(ClusterEventType::MembersAdded)
+           && members.size() == 1 && members.at(0).toMap().value(ContentKey::Uid).toULongLong() == uid
            && isSoonAfter(removal->time(), next.time());
 }
 

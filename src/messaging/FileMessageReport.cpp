@@ -9,7 +9,7 @@
 
 namespace IxoChatEngine {
 
-void reportFileMessage(const ChatMsg &msg)
+void reportFileMessage(QObject *context, const ChatMsg &msg)
 {
     const ClusterID id = msg.clusterID();
     const auto partner = ContactsEngine::instance()->getUserInfo(id);
@@ -25,11 +25,14 @@ void reportFileMessage(const ChatMsg &msg)
         {QStringLiteral("targetId"), QString::number(partner ? partner->uid() : 0)},
     };
 
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("api/cloud.api.php?action=uploadFileMsg"));
-    IxoNetworkUtil::instance()->postMultiPart(url, fields)->start([](const IxoNetworkResultPtr &result) {
-        if (const WebReply reply = WebReply::of(*result); !reply.ok())
-            qCInfo(lcMessaging).noquote() << reply.failureLine();
-    });
+    const QString url =
+        IxoNetworkUtil::buildApiUrl(QStringLiteral("api/cloud.api.php?action=uploadFileMsg"), QString());
+    IxoNetworkUtil::instance()
+        ->postMultiPart(url, IxoNetworkUtil::RequestParams(fields))
+        ->run(context, [](const std::shared_ptr<IxoNetworkResult> &result) {
+            if (const WebReply reply = WebReply::of(*result); !reply.ok())
+                qCInfo(lcMessaging).noquote() << reply.failureLine();
+        });
 }
 
 } // namespace IxoChatEngine

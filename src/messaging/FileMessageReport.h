@@ -5,8 +5,8 @@
 
 namespace IxoChatEngine {
 
-/// Tells the cloud disk which delivered message carries a share. A failure is only logged, on the network
-/// thread: no receiver waits for the answer.
-void reportFileMessage(const ChatMsg &msg);
+/// Tells the cloud disk which delivered message carries a share. A failure is only logged, on the thread of
+/// \a context, and not at all once that is gone.
+void reportFileMessage(QObject *context, const ChatMsg &msg);
 
 } // namespace IxoChatEngine

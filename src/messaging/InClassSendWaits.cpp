@@ -16,7 +16,7 @@ void InClassSendWaits::add(quint64 msgId, qint64 sentAtSecs)
 
 void InClassSendWaits::failOverdueSends()
 {
-    const std::chrono::milliseconds now(IxoTime::getMSecsSinceEpoch());
+    const std::chrono::milliseconds now(IxoTime::getDateTime().toMSecsSinceEpoch());
     for (const auto &[id, sentAtSecs] : m_sentAtSecs.get()) {
         if (now - std::chrono::seconds(sentAtSecs) < intervals().sendTimeout)
             continue;

@@ -179,7 +179,7 @@ void MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSeq
     const std::lock_guard lock(m_mutex);
     for (GivenUp &earlier : m_givenUp)
         earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
-    m_waiting.push_back({kind, msg, requestSequence, IxoTime::getMSecsSinceEpoch()});
+    m_waiting.push_back({kind, msg, requestSequence, IxoTime::getDateTime().toMSecsSinceEpoch()});
 
     // One leaves at most, and only those after it are younger. A notice pin's late answer finds nothing to
     // do, and would only take the answer to another operation.
@@ -241,7 +241,7 @@ typename Entries::iterator findAnswered(Entries &entries, const GroupChatRecvAck
 std::optional<MessageOperations::Operation>
 MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack)
 {
-    const qint64 overdue = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
+    const qint64 overdue = IxoTime::getDateTime().toMSecsSinceEpoch() - intervals().sendTimeout.count();
     const auto isForAck = [&](const Operation &operation) {
         return isAnswer(ack, operation.requestSequence, operation.msg->localID())
                && operation.kind != Kind::PinNotice;

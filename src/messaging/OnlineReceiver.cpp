@@ -51,7 +51,7 @@ quint64 testSourceUid()
 {
     if (!IxoLbServerInfo::isTestServer())
         return 0;
-    return IxoSettings::instance()->getBackgroundConfig(testSourceKey, 0).toULongLong();
+    return IxoSettings::instance(QString())->getBackgroundConfig(testSourceKey, 0).toULongLong();
 }
 
 } // namespace

@@ -27,9 +27,9 @@ void Translator::startTranslateRequest(const QString &src, const QVariant &data,
                                        const QString &from, const QString &to, Finished finished)
 {
     IxoNetworkRequestUtil::requestTranslate(
-        text, from, to,
-        m_guard.posted([src, data, finished = std::move(finished)](const QString &dest, int networkError,
-                                                                   int errorNo, const QString &errorString) {
+        &m_engine, text, from, to,
+        m_guard.guarded([src, data, finished = std::move(finished)](const QString &dest, int networkError,
+                                                                    int errorNo, const QString &errorString) {
             finished(src, data, dest, networkError, errorNo, errorString);
         }));
 }

@@ -40,9 +40,12 @@ QString FraudComplaintTextManager::getFraudComplaintText()
 void FraudComplaintTextManager::requestFraudComplaintText()
 {
     qCInfo(lcTeaching) << "requestFraudComplaintText /client-base-api/userTips";
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("client-base-api/userTips"));
-    const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
-    task->run(this, [this](const IxoNetworkResultPtr &result) { onFraudComplaintTextReply(*result); });
+    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("client-base-api/userTips"), QString());
+    const auto task = IxoNetworkUtil::instance()->post(
+        url, IxoNetworkUtil::RequestParams(QVariantMap{{WebKey::Uid, signedInUid()}}));
+    task->run(this, [this](const std::shared_ptr<IxoNetworkResult> &result) {
+        onFraudComplaintTextReply(*result);
+    });
 }
 
 void FraudComplaintTextManager::onFraudComplaintTextReply(const IxoNetworkResult &result)

@@ -151,15 +151,16 @@ void HomeworkManager::onDelCluster(std::vector<ClusterID> clusters)
 
 void HomeworkManager::onRequestTeacherHwUnread(qulonglong courseId)
 {
-    const QString url =
-        IxoNetworkUtil::buildApiUrl(QStringLiteral("homework/api/homework.api.php?action=GetNoticeThNum"));
-    const IxoNetworkUtil::RequestParams fields{
+    const QString url = IxoNetworkUtil::buildApiUrl(
+        QStringLiteral("homework/api/homework.api.php?action=GetNoticeThNum"), QString());
+    const QVariantMap fields{
         {WebKey::Uid, QString::number(signedInUid())},
         {QStringLiteral("course_id"), QString::number(courseId)},
     };
-    const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, fields);
-    task->start(d->guard.posted(
-        [this, courseId](const IxoNetworkResultPtr &result) { onTeacherHwUnreadReply(courseId, *result); }));
+    const auto task = IxoNetworkUtil::instance()->postUrlEncoded(url, IxoNetworkUtil::RequestParams(fields));
+    task->run(this, d->guard.guarded([this, courseId](const std::shared_ptr<IxoNetworkResult> &result) {
+        onTeacherHwUnreadReply(courseId, *result);
+    }));
 }
 
 void HomeworkManager::onTeacherHwUnreadReply(quint64 courseId, const IxoNetworkResult &result)

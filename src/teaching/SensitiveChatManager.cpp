@@ -95,7 +95,8 @@ bool SensitiveChatManager::checkSensitiveWords(quint64 bound, const ChatMsgPtr &
 
 bool SensitiveChatManager::checkExternalLinks(quint64 bound, const ChatMsgPtr &msg)
 {
-    const QString trustedDomains = IxoSettings::instance()->getSetting(trustedDomainsSetting).toString();
+    const QString trustedDomains =
+        IxoSettings::instance(QString())->getSetting(trustedDomainsSetting, QString()).toString();
     if (!d->isEligible(bound, msg) || !hasExternalLink(msg->content(), trustedDomains))
         return false;
     d->record(*msg, localHitType);

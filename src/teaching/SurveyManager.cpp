@@ -29,7 +29,7 @@ struct SurveyOffer
 
 bool areSurveysWanted()
 {
-    const IxoSettings *settings = IxoSettings::instance();
+    const IxoSettings *settings = IxoSettings::instance(QString());
     return settings && settings->getBackgroundConfig(QStringLiteral("ShowQuestionnaires"), true).toBool()
            && settings->getUiLocaleLang().language() == QLocale::Chinese
            && CoreEngine::instance()->questionnaireAllowed() && signedInUid() != 0;
@@ -37,8 +37,9 @@ bool areSurveysWanted()
 
 QDateTime surveyClock()
 {
-    const bool useSysTime =
-        IxoSettings::instance()->getSetting(QStringLiteral("Questionnaires/useSysTime"), false).toBool();
+    const bool useSysTime = IxoSettings::instance(QString())
+                                ->getSetting(QStringLiteral("Questionnaires/useSysTime"), false)
+                                .toBool();
     return QDateTime::fromSecsSinceEpoch(
         quint32(useSysTime ? QDateTime::currentSecsSinceEpoch() : IxoTime::getSecsSinceEpoch()));
 }
@@ -245,9 +246,11 @@ QString SurveyManager::getSurveyInfo(DescType type)
 void SurveyManager::requestSurveyInfo()
 {
     qCInfo(lcTeaching) << "requestSurveyInfo usercenter/v2/app/nps/getInfo";
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("usercenter/v2/app/nps/getInfo"));
-    const auto task = IxoNetworkUtil::instance()->post(url, {{WebKey::Uid, signedInUid()}});
-    task->run(this, [this](const IxoNetworkResultPtr &result) { onSurveyInfoReply(*result); });
+    const QString url =
+        IxoNetworkUtil::buildApiUrl(QStringLiteral("usercenter/v2/app/nps/getInfo"), QString());
+    const auto task = IxoNetworkUtil::instance()->post(
+        url, IxoNetworkUtil::RequestParams(QVariantMap{{WebKey::Uid, signedInUid()}}));
+    task->run(this, [this](const std::shared_ptr<IxoNetworkResult> &result) { onSurveyInfoReply(*result); });
 }
 
 void SurveyManager::onSurveyInfoReply(const IxoNetworkResult &result)
@@ -282,7 +285,7 @@ void SurveyManager::downloadCoverImage(const QString &pic, const QString &coverI
 {
     const QString source = IxoBaseUtils::urlSplicing(CoreEngine::instance()->getFileServerUrl(), pic);
     const auto task = IxoNetworkUtil::instance()->download(source, chatImages.getChatImageFile(coverImageId));
-    task->run(this, [this, pic, coverImageId](const IxoNetworkResultPtr &result) {
+    task->run(this, [this, pic, coverImageId](const std::shared_ptr<IxoNetworkResult> &result) {
         onCoverImageDownloaded(pic, coverImageId, *result);
     });
 }

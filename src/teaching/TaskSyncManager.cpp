@@ -76,7 +76,7 @@ void TaskSyncManager::release()
 TaskSyncManager::TaskSyncManager(QObject *parent)
     : QObject(parent),
       d(std::make_unique<TaskSyncManagerPrivate>(
-          IxoSettings::instance()->getSetting(passphraseSetting).toString()))
+          IxoSettings::instance(QString())->getSetting(passphraseSetting, QString()).toString()))
 {
     qRegisterMetaType<MapTaskSnapshot>("MapTaskSnapshot");
     qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");

@@ -4,16 +4,21 @@
 
 namespace IxoChatEngine {
 
+/// Where an upload of \a prefixCode goes in the object storage; the chat sets none of the storage's options.
+inline QSharedPointer<UploadPathPrefixPod> makeUploadPrefix(const QString &prefixCode)
+{
+    return QSharedPointer<UploadPathPrefixPod>::create(prefixCode, TokenFlag::ChatFile, false, QString(),
+                                                       QString(), QString());
+}
+
 inline QSharedPointer<UploadPathPrefixPod> chatUploadPrefix()
 {
-    return QSharedPointer<UploadPathPrefixPod>::create(
-        UploadPathPrefixPod{QStringLiteral("01"), TokenFlag::ChatFile});
+    return makeUploadPrefix(QStringLiteral("01"));
 }
 
 inline QSharedPointer<UploadPathPrefixPod> inClassUploadPrefix()
 {
-    return QSharedPointer<UploadPathPrefixPod>::create(
-        UploadPathPrefixPod{QStringLiteral("02"), TokenFlag::ChatFile});
+    return makeUploadPrefix(QStringLiteral("02"));
 }
 
 } // namespace IxoChatEngine

@@ -15,7 +15,7 @@ WebReply WebReply::of(const IxoNetworkResult &result)
 
 bool WebReply::ok() const
 {
-    return networkError == 0 && errorNo == IxoNetworkResult::successErrorNo;
+    return networkError == 0 && errorNo == success;
 }
 
 QString WebReply::failureLine() const

@@ -11,6 +11,8 @@ namespace IxoChatEngine {
 struct WebReply
 {
     static constexpr int noReply = -1;
+    /// The "errno" with which the services say that all is well.
+    static constexpr int success = 1;
 
     static WebReply of(const IxoNetworkResult &result);
 

@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <barrier>
+#include <climits>
 #include <future>
 #include <optional>
 #include <thread>
@@ -405,7 +407,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
     }
 }
 
-/// The slot, connected directly, runs inside the resend that failed.
+/// The slot, connected directly, runs where the failure is told: inside the resend that failed, or in the
+/// report of an upload that could not start.
 TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
 {
     using Resend = std::function<int(const ChatInClassMessagePtr &)>;
@@ -418,6 +421,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         Resend resend;
         /// Takes away what the resend needs, or puts it back.
         std::function<void(const ChatInClassMessagePtr &, bool)> file;
+        /// What the resend without it answers, and the one made on hearing of the failure.
+        int refused;
         int accepted;
     } cases[] = {
         {"resendLocalFile without its image file",
@@ -429,7 +434,7 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
              else
                  QFile::remove(path);
          },
-         1},
+         1, 1},
         {"resendEmoteMsgInClass without its thumbnail",
          [&](const ChatInClassMessagePtr &msg) { return engine->resendEmoteMsgInClass(msg, 0, {}); },
          [&](const ChatInClassMessagePtr &msg, bool present) {
@@ -439,7 +444,7 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
              else
                  QFile::remove(path);
          },
-         0},
+         -1, 0},
     };
 
     for (const auto &c : cases) {
@@ -451,17 +456,19 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         settle();
         c.file(msg, false);
 
-        std::optional<int> again;
+        constexpr int notYet = INT_MIN;
+        std::atomic<int> again = notYet;
         const QMetaObject::Connection connection = QObject::connect(
             engine, &Engine::updateTransferStatus, engine,
             [&](const ChatInClassMessagePtr &failed) {
-                if (again || failed->sendStatus() != InClassSendStatus::Failed)
+                if (again != notYet || failed->sendStatus() != InClassSendStatus::Failed)
                     return;
                 c.file(failed, true);
                 again = c.resend(failed);
             },
             Qt::DirectConnection);
-        EXPECT_EQ(c.resend(msg), -1);
+        EXPECT_EQ(c.resend(msg), c.refused);
+        EXPECT_TRUE(waitUntil([&] { return again != notYet; }));
         QObject::disconnect(connection);
         EXPECT_EQ(again, c.accepted);
         EXPECT_TRUE(sent.waitFor(2));
@@ -865,10 +872,13 @@ TEST_F(InClassEngine, AnImageThatCannotStartFailsWithOneReport)
     SignalLog reports(engine, &Engine::updateTransferStatus);
     const auto msg = std::make_shared<ChatInClassMessage>();
     msg->encodeToContent("fileId", "missing");
-    EXPECT_EQ(engine->resendLocalFile(msg, 0, {}), -1);
+    // An upload's start is not looked at: its report fails it, after the call.
+    EXPECT_EQ(engine->resendLocalFile(msg, 0, {}), 1);
+    EXPECT_TRUE(waitUntil([&] { return reports.count() == 1; }));
     EXPECT_EQ(engine->resendEmoteMsgInClass(msg, 0, {}), -1);
     CoreEngine::instance()->setWebBaseUrl("nowhere");
     EXPECT_NE(engine->resendCloudFile(msg, 0, {}), 0);
+    settle();
     EXPECT_EQ(reports.count(), 3);
     EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
 
@@ -905,34 +915,40 @@ TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
         FileTransferStatus flag;
         std::function<std::function<void()>(const ChatInClassMessagePtr &)> prepare;
     };
+    /// Runs \a start, waits for the end report of the kind \a flag that it leads to, and hands back the call
+    /// that hands that report over.
+    const auto reportOf = [&](FileTransferStatus flag,
+                              const std::function<void()> &start) -> std::function<void()> {
+        SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
+        start();
+        // Not the end of an earlier round's download.
+        const auto taskEnd = [&] {
+            const auto all = reports.all();
+            const auto found =
+                std::ranges::find_if(all, [&](const auto &report) { return std::get<1>(report) == flag; });
+            return found == all.end() ? std::nullopt : std::optional(*found);
+        };
+        if (!waitUntil([&] { return taskEnd().has_value(); })) {
+            ADD_FAILURE() << "the task did not end";
+            return [] {};
+        }
+        const auto end = *taskEnd();
+        return [&transfers, end] {
+            transfers.onFileTransferTaskFinish(std::get<0>(end), std::get<1>(end), std::get<2>(end),
+                                               std::get<4>(end));
+        };
+    };
     const std::vector<Failure> failures{
         {"a share ends", FileTransferStatus::ShareFailed,
-         [&](const ChatInClassMessagePtr &msg) -> std::function<void()> {
-             SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
-             EXPECT_EQ(transfers.resendCloudFile({.msgPtr = msg}), 0);
-             // Not the end of an earlier round's download.
-             const auto shareEnd = [&] {
-                 const auto all = reports.all();
-                 const auto found = std::ranges::find_if(all, [](const auto &report) {
-                     return std::get<1>(report) == FileTransferStatus::ShareFailed;
-                 });
-                 return found == all.end() ? std::nullopt : std::optional(*found);
-             };
-             if (!waitUntil([&] { return shareEnd().has_value(); })) {
-                 ADD_FAILURE() << "the share did not end";
-                 return [] {};
-             }
-             const auto end = *shareEnd();
-             return [&transfers, end] {
-                 transfers.onFileTransferTaskFinish(std::get<0>(end), std::get<1>(end), std::get<2>(end),
-                                                    std::get<4>(end));
-             };
+         [&](const ChatInClassMessagePtr &msg) {
+             return reportOf(FileTransferStatus::ShareFailed,
+                             [&] { EXPECT_EQ(transfers.resendCloudFile({.msgPtr = msg}), 0); });
          }},
         {"an upload is refused", FileTransferStatus::UploadFailed,
-         [&](const ChatInClassMessagePtr &msg) -> std::function<void()> {
-             return [&transfers, msg] {
-                 EXPECT_EQ(transfers.upload({.msgPtr = msg}, "/no/such/image.png"), -1);
-             };
+         [&](const ChatInClassMessagePtr &msg) {
+             // Started all the same: its failure comes with its report.
+             return reportOf(FileTransferStatus::UploadFailed,
+                             [&] { EXPECT_EQ(transfers.upload({.msgPtr = msg}, "/no/such/image.png"), 1); });
          }},
     };
     // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.

@@ -130,7 +130,12 @@ TEST_F(HostileInput, SendsThatFailOutOfSightEndAsFailed)
         std::function<void()> meanwhile = [] {};
     };
     const std::vector<Road> roads{
-        {"the upload is refused", [&] { return engine->sendLocalFile(group, 0, own.path(), 0, 0), group; }},
+        {"the upload is refused",
+         [&] {
+             EXPECT_EQ(engine->sendLocalFile(group, 0, own.path(), 0, 0), 1)
+                 << "the refusal is not looked at";
+             return group;
+         }},
         {"the registration is refused",
          [&] { return setWebBase("nowhere"), engine->sendLocalFile(group, 0, file, 0, 0), group; }},
         {"the registration fails",

@@ -284,6 +284,31 @@ TEST_F(CloudImageGiveUp, AThumbnailThatIsNeverReportedFailsTheImageOnceAndALateR
     }
 }
 
+/// The sharer waits for a thumbnail's download as long as the download itself may take. Whichever gives up
+/// first, the image goes out without a thumbnail and fails, and nothing of the download lands later.
+TEST_F(CloudImageGiveUp, ASharedImageWhoseThumbnailNeverComesFailsAndALateAnswerIsDropped)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    web().disk().putObject("thumbs/late.jpg", "late");
+    web().staySilent(Sandbox::WebPath::files);
+    EXPECT_EQ(engine->shareImage({group}, 1'700'000'000, R"({"fileId":"old"})", "{}", "thumbs/late.jpg"), 0);
+    ASSERT_TRUE(shown.waitFor(1));
+    ChatMsgPtr msg = std::get<0>(shown.last());
+    ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Failed; }));
+
+    web().restore(Sandbox::WebPath::files);
+    // A later download of the same kind has its answer after the late one.
+    web().disk().putObject("thumbs/next.jpg", "next");
+    EXPECT_EQ(engine->shareImage({group}, 1'700'000'000, R"({"fileId":"old"})", "{}", "thumbs/next.jpg"), 0);
+    ASSERT_TRUE(shown.waitFor(2));
+    const QString late =
+        engine->getChatImageThumbnail(msg->decodeFromContent("fileId", QString()).toString());
+    EXPECT_FALSE(QFile::exists(late));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(sandbox.server().requests<ChatEmoteInGroup>().size() <= 1)
+        << "only the second image goes out";
+}
+
 TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
 {
     SignalLog shown(engine, &ChatEngine::receiveChatMsg);
@@ -328,4 +353,35 @@ TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
     web().restore(Sandbox::WebPath::objectUpload);
     EXPECT_TRUE(waitUntil([&] { return !engine->hasFileTransferTask(running); }));
     EXPECT_EQ(engine->closeSendFileTask(running), 100);
+}
+
+/// The web proxy's answer to the start of an upload is not looked at: one that can't start reports its
+/// failure as any upload does, after the call, and the send ends as failed, also when it is sent again.
+TEST_F(SendFiles, AnUploadThatCannotStartEndsAsFailedThroughItsOwnReport)
+{
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    const QString folder = own.filePath("not a file");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    ASSERT_EQ(engine->sendLocalFile(group, 0, folder, 0, 0), 1);
+    EXPECT_EQ(status.count(), 0) << "not inside the call";
+    ChatMsgPtr msg = std::get<0>(shown.last());
+    const auto failed = [&](int reports) {
+        return waitUntil([&] {
+            return msg->sentStatus() == SentStatus::Failed && status.count() >= reports
+                   && !engine->hasFileTransferTask(msg);
+        });
+    };
+    ASSERT_TRUE(failed(1));
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::UploadFailed));
+
+    status.clear();
+    ASSERT_EQ(engine->reSendLocalFile(msg), 1);
+    EXPECT_EQ(status.count(), 1) << "the upload started again";
+    ASSERT_TRUE(failed(3)) << "started, restarted by the report, failed";
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
+    EXPECT_TRUE(web().requests(Sandbox::WebPath::objectUpload).empty());
+    EXPECT_TRUE(sandbox.server().requests<ChatEmoteInGroup>().empty());
 }

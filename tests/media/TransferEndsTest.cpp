@@ -125,6 +125,7 @@ TEST_F(TransferEnds, AStartWhileADownloadEndsKeepsBothFlags)
 {
     OwnTransfers ours(*engine, store());
     const QString upload = ownFile("upload.txt", "upload");
+    int failures = 0;
     struct Start
     {
         const char *name;
@@ -138,9 +139,11 @@ TEST_F(TransferEnds, AStartWhileADownloadEndsKeepsBothFlags)
          [&](const ChatMsgPtr &msg) {
              EXPECT_EQ(ours.uploads.upload(msg, upload, true), IxoChatEngine::Uploads::Started);
          }},
-        {"a refused upload", FileTransferStatus::UploadFailed,
+        {"the failure that a refused upload reports", FileTransferStatus::UploadFailed,
          [&](const ChatMsgPtr &msg) {
-             EXPECT_EQ(ours.uploads.upload(msg, own.filePath("missing.txt"), false), -1);
+             const QString failed = QStringLiteral("failed upload %1").arg(++failures);
+             ours.enter(msg, failed);
+             ours.completion.onFileTransferTaskFinish(failed, FileTransferStatus::UploadFailed, {}, 0, 1);
          }},
     };
     // A long extra keeps each change of it busy for a while, so that the two sides overlap in every round.

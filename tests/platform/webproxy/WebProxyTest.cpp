@@ -82,7 +82,8 @@ protected:
         };
         return FileUploadManager::instance()->requestUploadChatFile(
             path, onEnd, upload.taskId,
-            QSharedPointer<UploadPathPrefixPod>::create(UploadPathPrefixPod{"01"}));
+            QSharedPointer<UploadPathPrefixPod>::create("01", TokenFlag::ChatFile, false, QString(),
+                                                        QString(), QString()));
     }
 
     QString startDownload(quint64 shareId, const QString &target)
@@ -189,26 +190,30 @@ TEST_F(WebProxyTest, HandlersRunOnTheirContextsThreadAndNotAfterItsEnd)
     drain(&context);
 }
 
-TEST_F(WebProxyTest, ATranslationIsAnsweredOnceOnTheNetworkThread)
+TEST_F(WebProxyTest, ATranslationIsAnsweredOnceOnItsContextsThreadAndNotAfterItsEnd)
 {
-    using Answer = std::tuple<QString, QString, int>;
-    std::mutex mutex;
+    using Answer = std::tuple<QThread *, QString, int>;
     std::vector<Answer> answers;
-    const auto translate = [&] {
-        IxoNetworkRequestUtil::requestTranslate("hi", "en", "zh", [&](auto dest, int, int errorNo, auto) {
-            const std::lock_guard lock(mutex);
-            answers.emplace_back(QThread::currentThread()->objectName(), dest, errorNo);
-        });
+    auto doomed = std::make_unique<QObject>();
+    web.staySilent(WebPath::translate);
+    const auto translate = [&](QObject *receiver) {
+        IxoNetworkRequestUtil::requestTranslate(
+            receiver, "hi", "en", "zh", [&](auto dest, int, int errorNo, auto) {
+                answers.emplace_back(QThread::currentThread(), dest, errorNo);
+            });
     };
-    std::thread(translate).join();
+    std::thread([&] {
+        translate(doomed.get());
+        translate(&context);
+    }).join();
+    ASSERT_TRUE(arrived(WebPath::translate, 2));
+    doomed.reset();
+    web.restore(WebPath::translate);
 
-    const auto all = [&] {
-        const std::lock_guard lock(mutex);
-        return answers;
-    };
-    ASSERT_TRUE(waitUntil([&] { return !all().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !answers.empty(); }));
+    resultOf(http->get(url("later")));
     drain(&context);
-    EXPECT_EQ(all(), std::vector{Answer("WebProxy", WebService::translation("hi", "zh"), 52000)});
+    EXPECT_EQ(answers, std::vector{Answer(context.thread(), WebService::translation("hi", "zh"), 52000)});
 }
 
 TEST_F(WebProxyTest, AnAbortedTaskSettlesItsFutureOnce)
@@ -319,9 +324,22 @@ TEST_F(WebProxyTest, StalledDownloadsDoNotHoldUpOtherRequests)
 
 TEST_F(WebProxyTest, UploadsReportRefusalAndAbort)
 {
-    Upload unreadable;
-    EXPECT_FALSE(startUpload(folder.path(), unreadable));
-    EXPECT_EQ(unreadable.taskId, "");
+    // Refused, and yet ended as failed like any other upload, and not inside the call.
+    for (const QString &path : {folder.path(), folder.filePath("missing")}) {
+        Upload unreadable;
+        EXPECT_FALSE(startUpload(path, unreadable));
+        EXPECT_NE(unreadable.taskId, "");
+        EXPECT_FALSE(unreadable.state.has_value());
+        ASSERT_TRUE(waitUntil([&] { return unreadable.state.has_value(); }));
+        EXPECT_EQ(unreadable.state, UploadState::Failed);
+        EXPECT_EQ(unreadable.objectPath, "");
+    }
+    QString taskId;
+    std::atomic<int> ended = 0;
+    EXPECT_FALSE(FileUploadManager::instance()->requestUploadChatFile(
+        write("kept", "x"), [&](auto...) { ++ended; }, taskId, nullptr));
+    EXPECT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(web.requests(WebPath::objectUpload).empty());
 
     web.refuse(WebPath::objectUpload);
     Upload refused;
