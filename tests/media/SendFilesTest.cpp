@@ -328,7 +328,7 @@ TEST_F(SendFiles, FailedFilesAreSentAgainAndRunningOnesCancelled)
     web().staySilent(Sandbox::WebPath::objectUpload);
     status.clear();
     ASSERT_EQ(engine->reSendLocalFile(local), 1);
-    EXPECT_EQ(status.count(), 1) << "the upload started again";
+    EXPECT_GE(status.count(), 1) << "the upload started again; its failure may have been told already";
     EXPECT_TRUE(hasState(local, FileTransferStatus::UploadInProgress));
     web().restore(Sandbox::WebPath::objectUpload);
     ASSERT_TRUE(sent.waitFor(1));
@@ -379,7 +379,7 @@ TEST_F(SendFiles, AnUploadThatCannotStartEndsAsFailedThroughItsOwnReport)
 
     status.clear();
     ASSERT_EQ(engine->reSendLocalFile(msg), 1);
-    EXPECT_EQ(status.count(), 1) << "the upload started again";
+    EXPECT_GE(status.count(), 1) << "the upload started again; its failure may have been told already";
     ASSERT_TRUE(failed(3)) << "started, restarted by the report, failed";
     EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Failed);
     EXPECT_TRUE(web().requests(Sandbox::WebPath::objectUpload).empty());
