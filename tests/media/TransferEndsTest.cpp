@@ -251,9 +251,7 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
             const LogCapture log;
             ours.completion.onFileTransferTaskFinish("share", FileTransferStatus::ShareComplete,
                                                      {{"shareId", 4242}}, 0, 1);
-            EXPECT_EQ(
-                log.count("update message to database failed, localID: " + QString::number(image->localID())),
-                dies ? 1 : 0);
+            EXPECT_EQ(log.warningCount("DataBaseEngine: failed: killed"), dies ? 1 : 0);
         }
         if (dies)
             file.exec("DROP TRIGGER dies");
