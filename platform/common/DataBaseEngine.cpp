@@ -32,7 +32,9 @@ struct DatabaseOwner
 struct DataBaseEngine::Tables
 {
     explicit Tables(const DatabaseOwner &opener)
-        : owner(opener), claim(opener.path() + QStringLiteral(".lock")), connection(opener.path())
+        : owner(opener),
+          claim(opener.path() + QStringLiteral(".lock")),
+          connection(opener.path())
     {
     }
 
@@ -66,8 +68,8 @@ bool DataBaseEngine::access(Step step)
         step(*m_tables);
         return true;
     } catch (const std::exception &error) {
-        qCWarning(lcDatabase).noquote() << "DataBaseEngine: failed:" << error.what() << "file:"
-                                        << m_tables->owner.path();
+        qCWarning(lcDatabase).noquote()
+            << "DataBaseEngine: failed:" << error.what() << "file:" << m_tables->owner.path();
         return false;
     }
 }

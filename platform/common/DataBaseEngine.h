@@ -18,7 +18,7 @@ namespace IxoEngine {
 /// claimed for this process, through a lock file beside it, when it is opened for the user signed in at that
 /// moment: until the process ends, or until another user or folder makes the database follow. A killed
 /// process's claim is taken over. Held by another live process, or out of reach, the file is not opened: one
-/// warning names it and the holder or the reason, and every call for it answers as failed without a word more.
+/// warning names it and the holder or the reason, and every call for it answers as failed, silently.
 ///
 /// Any thread may call. Each write is one transaction, which survives the death of the process once the call
 /// has returned. Any other failure is logged each time and answered with false. Reads return fresh objects;
@@ -31,8 +31,8 @@ public:
     /// Once after start-up: moves what the last run left in the write-ahead log into the file.
     void completeInit();
 
-    /// For the tests and the sandbox: lets go of the file and its claim, and forgets a refusal, until the next
-    /// call. Opening it again fails the messages that were still being sent.
+    /// For the tests and the sandbox: lets go of the file and its claim, and forgets a refusal, until the
+    /// next call. Opening it again fails the messages that were still being sent.
     void close();
     /// For the tests: the file of the user signed in now.
     static QString filePath();

@@ -108,8 +108,9 @@ void ChatEngineImpl::init()
 {
     // The database claims the file that it opens, and says itself when it can't: then nothing is loaded.
     if (CoreEngine::instance()->getCurrentUid() == 0) {
-        qCWarning(lcEngine).noquote() << "nobody is signed in: the messages are kept as user 0's, in the data folder"
-                                      << IxoBaseUtils::getServer2path();
+        qCWarning(lcEngine).noquote()
+            << "nobody is signed in: the messages are kept as user 0's, in the data folder"
+            << IxoBaseUtils::getServer2path();
     }
     m_store.reset();
     Q_EMIT initComplete();

@@ -77,15 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                      return nullptr;
                  },
                  "nobody is signed in: the messages are kept as user 0's, in the data folder %1"},
-        InitCase{"FolderIsAFile",
-                 [](const QString &folder) {
-                     QFile blocker(folder + "/blocked");
-                     EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
-                     IxoBaseUtils::setServer2path(blocker.fileName());
-                     return nullptr;
-                 },
-                 "DataBaseEngine: %1/blocked/history/Chat1001.db can't be opened: the folder %1/blocked/history "
-                 "can't be made: %1/blocked is a file"},
+        InitCase{
+            "FolderIsAFile",
+            [](const QString &folder) {
+                QFile blocker(folder + "/blocked");
+                EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                IxoBaseUtils::setServer2path(blocker.fileName());
+                return nullptr;
+            },
+            "DataBaseEngine: %1/blocked/history/Chat1001.db can't be opened: the folder %1/blocked/history "
+            "can't be made: %1/blocked is a file"},
         InitCase{"DatabaseIsAFolder",
                  [](const QString &folder) {
                      // Another server's folder, whose database this process has not opened yet.
@@ -123,8 +124,9 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
         settle();
         // The refusal is the one warning: no write that it stops is told of again.
         EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
-        EXPECT_EQ(log.warningCount("DataBaseEngine: " + DataBaseEngine::filePath() + " can't be opened: process "),
-                  1);
+        EXPECT_EQ(
+            log.warningCount("DataBaseEngine: " + DataBaseEngine::filePath() + " can't be opened: process "),
+            1);
         ChatEngine::release();
     }
 

@@ -80,7 +80,10 @@ public:
         EXPECT_EQ(m_process.exitStatus(), QProcess::CrashExit);
     }
 
-    int warningCount() { return QString::fromLocal8Bit(m_process.readAllStandardError()).count("DataBaseEngine:"); }
+    int warningCount()
+    {
+        return QString::fromLocal8Bit(m_process.readAllStandardError()).count("DataBaseEngine:");
+    }
     /// After kill(): the last whole line that it printed, or \a fallback when it printed none more.
     QByteArray lastLine(const QByteArray &fallback)
     {
@@ -395,7 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClaimCase{"Free", [](const QString &) { return nullptr; }, {}},
         ClaimCase{"LeftByAKilledHolder", [](const QString &folder) { return heldBy(folder, true); }, {}},
-        ClaimCase{"HeldByALiveProcess", [](const QString &folder) { return heldBy(folder, false); },
+        ClaimCase{"HeldByALiveProcess",
+                  [](const QString &folder) { return heldBy(folder, false); },
                   {"DataBaseEngine: %1 can't be opened: process ", " holds %1.lock"}},
         ClaimCase{"BelowAFile",
                   [](const QString &folder) {
@@ -404,8 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IxoBaseUtils::setServer2path(blocker.fileName());
                       return nullptr;
                   },
-                  {"DataBaseEngine: %1 can't be opened: the folder ", "/blocked/history can't be made: ",
-                   "/blocked is a file"}},
+                  {"DataBaseEngine: %1 can't be opened: the folder ",
+                   "/blocked/history can't be made: ", "/blocked is a file"}},
         ClaimCase{"FileIsAFolder",
                   [](const QString &) {
                       EXPECT_TRUE(QDir().mkpath(DataBaseEngine::filePath()));
@@ -426,8 +430,8 @@ TEST_F(MessageDatabase, AUserWhoSignsInLaterHasTheirOwnFileClaimedAndTheFirstOne
     EXPECT_EQ(later.nextLine(), "refused");
 }
 
-/// The end of a transfer changes the content, the extra and the sent status in one updateChatMsgs(): a process
-/// killed while it writes one leaves the message as it was before that end or after it.
+/// The end of a transfer changes the content, the extra and the sent status in one updateChatMsgs(): a
+/// process killed while it writes one leaves the message as it was before that end or after it.
 TEST_F(MessageDatabase, ATransferEndSurvivesKill9WholeOrNotAtAll)
 {
     const ClusterID written(77, ClusterType::Group);

@@ -92,7 +92,10 @@ int main(int argc, char **argv)
     IxoBaseUtils::setServer2path(QString::fromLocal8Bit(argv[2]));
     CoreEngine::instance()->signIn(QByteArray(argv[3]).toULongLong(), QStringLiteral("writer"));
 
-    const int failed = mode == "history" ? history() : mode == "hold" ? hold() : mode == "transfer" ? transfer() : 2;
+    const int failed = mode == "history"    ? history()
+                       : mode == "hold"     ? hold()
+                       : mode == "transfer" ? transfer()
+                                            : 2;
     if (failed != 0)
         return failed;
     pause();
