@@ -281,8 +281,8 @@ void DataBaseEngine::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
                 row->extra = own.extra;
                 row->sentStatus = own.sentStatus;
                 tables.messages.update(*row);
+                tables.sessions.setPreviewStatus(row->clusterID, row->localID, row->sentStatus);
             }
-            tables.sessions.setPreviewStatus(own.clusterID, own.localID, own.sentStatus);
         }
     });
 }
