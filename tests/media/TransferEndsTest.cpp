@@ -232,6 +232,9 @@ TEST_F(TransferEnds, AFailedMessageIsSendingUntilItsFailureIsStored)
 TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
 {
     OwnTransfers ours(*engine, store());
+    // The test's copy of SQLite sees none of the engine's locks: it opens the file only once the engine's
+    // thread has done what init() left to it.
+    settle();
     SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
     for (const bool dies : {true, false}) {
         SCOPED_TRACE(dies ? "dies" : "lives");
@@ -271,6 +274,9 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
 TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
 {
     OwnTransfers ours(*engine, store());
+    // The test's copy of SQLite sees none of the engine's locks: it opens the file only once the engine's
+    // thread has done what init() left to it.
+    settle();
     SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
     // An image without its thumbnail, which the send can't do without.
     const ChatMsgPtr image = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
