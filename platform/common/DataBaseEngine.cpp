@@ -143,6 +143,13 @@ QString DataBaseEngine::filePath()
     return DatabaseOwner().path();
 }
 
+std::vector<QStringList> DataBaseEngine::runStatement(const QString &sql)
+{
+    std::vector<QStringList> rows;
+    access([&](Tables &tables) { rows = tables.connection.rows(sql); });
+    return rows;
+}
+
 bool DataBaseEngine::saveChatMsgs(const std::vector<ChatMsgPtr> &msgs)
 {
     return write([&](Tables &tables) {

@@ -5,6 +5,7 @@
 #include "platform/common/UnknownMsgRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <mutex>
@@ -36,6 +37,10 @@ public:
     void close();
     /// For the tests: the file of the user signed in now.
     static QString filePath();
+    /// For the tests: runs one SQL statement through this database's own connection, under its lock, and
+    /// returns its rows as text; nothing when it fails (logged). Another copy of SQLite in this process would
+    /// not see this one's locks.
+    std::vector<QStringList> runStatement(const QString &sql);
 
     /// Inserts, or replaces by server id, else by local id. A second copy of a stored message takes over the
     /// stored one's local id, extras, recall and local deletion, in the caller's object too.
