@@ -59,10 +59,10 @@ DataBaseEngine *DataBaseEngine::instance()
 }
 
 template <typename Step>
-bool DataBaseEngine::access(Step step)
+bool DataBaseEngine::access(Step step, bool isRetried)
 {
     const std::lock_guard lock(m_mutex);
-    if (!openTables())
+    if (!openTables(isRetried))
         return false;
     try {
         step(*m_tables);
@@ -74,25 +74,31 @@ bool DataBaseEngine::access(Step step)
     }
 }
 
-bool DataBaseEngine::openTables()
+bool DataBaseEngine::openTables(bool isRetried)
 {
     const DatabaseOwner owner;
     if (m_tables && m_tables->owner == owner)
         return true;
     const QString file = owner.path();
-    if (file == m_refusedFile)
+    if (file == m_refusedFile && !isRetried)
         return false;
 
     m_tables.reset();
-    m_refusedFile.clear();
     try {
         m_tables = std::make_unique<Tables>(owner);
+        m_refusedFile.clear();
+        m_refusal.clear();
         return true;
     } catch (const std::exception &error) {
         // Said once: every call would fail for the same reason.
+        const QString why = QString::fromUtf8(error.what());
+        const bool isNews = file != m_refusedFile || why != m_refusal;
         m_refusedFile = file;
-        qCWarning(lcDatabase).noquote() << "DataBaseEngine:" << file << "can't be opened:" << error.what()
-                                        << "- nothing is stored in it or read from it";
+        m_refusal = why;
+        if (isNews) {
+            qCWarning(lcDatabase).noquote() << "DataBaseEngine:" << file << "can't be opened:" << why
+                                            << "- nothing is stored in it or read from it";
+        }
         return false;
     }
 }
@@ -136,6 +142,7 @@ void DataBaseEngine::close()
     const std::lock_guard lock(m_mutex);
     m_tables.reset();
     m_refusedFile.clear();
+    m_refusal.clear();
 }
 
 QString DataBaseEngine::filePath()
@@ -370,10 +377,13 @@ void DataBaseEngine::deleteSession(const ClusterID &id)
 
 void DataBaseEngine::loadSessions(Sessions &sessions, bool includeHidden)
 {
-    access([&](Tables &tables) {
-        const Sessions stored = tables.sessions.all(includeHidden);
-        sessions.insert(sessions.end(), stored.begin(), stored.end());
-    });
+    // Where a user's work with the file begins: one that was refused may be free by now.
+    access(
+        [&](Tables &tables) {
+            const Sessions stored = tables.sessions.all(includeHidden);
+            sessions.insert(sessions.end(), stored.begin(), stored.end());
+        },
+        true);
 }
 
 void DataBaseEngine::queryUnknownMsgs(std::vector<UnknownMsgRecord> &records, uint afterId, uint count)

@@ -19,7 +19,8 @@ namespace IxoEngine {
 /// claimed for this process, through a lock file beside it, when it is opened for the user signed in at that
 /// moment: until the process ends, or until another user or folder makes the database follow. A killed
 /// process's claim is taken over. Held by another live process, or out of reach, the file is not opened: one
-/// warning names it and the holder or the reason, and every call for it answers as failed, silently.
+/// warning names it and the holder or the reason, and every call for it answers as failed, silently, until
+/// loadSessions() finds it free.
 ///
 /// Any thread may call. Each write is one transaction, which survives the death of the process once the call
 /// has returned. Any other failure is logged each time and answered with false. Reads return fresh objects;
@@ -92,7 +93,7 @@ public:
     /// session; a hidden one is left with nothing unread.
     void updateSessionVisible(const ClusterID &id, bool byOpening);
     void deleteSession(const ClusterID &id);
-    /// Appends the stored sessions.
+    /// Appends the stored sessions. Tries a file that was refused again; the same refusal is not told twice.
     void loadSessions(Sessions &sessions, bool includeHidden);
 
     void queryUnknownMsgs(std::vector<UnknownMsgRecord> &records, uint afterId, uint count);
@@ -110,10 +111,11 @@ private:
     ~DataBaseEngine();
 
     /// Opens and claims the tables of the user signed in now, unless they are open. False when they can't be,
-    /// which is said once for each file.
-    bool openTables();
+    /// which is said once for each file and reason. A file refused already is tried again only if
+    /// \a isRetried.
+    bool openTables(bool isRetried);
     template <typename Step>
-    bool access(Step step);
+    bool access(Step step, bool isRetried = false);
     template <typename Step>
     bool write(Step step);
     template <typename Find>
@@ -123,8 +125,10 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<Tables> m_tables;
-    /// The file that could not be opened last, which stays shut until the database follows another one.
+    /// The file that could not be opened last, which stays shut until the database follows another one or
+    /// loadSessions() tries it again, and why.
     QString m_refusedFile;
+    QString m_refusal;
 };
 
 } // namespace IxoEngine

@@ -130,9 +130,10 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
         ChatEngine::release();
     }
 
-    // The holder's process, which this one plays again.
-    DataBaseEngine::instance()->close();
+    // The holder is gone: the next init() takes the folder, and finds only the holder's message.
+    const LogCapture log;
     restart();
+    EXPECT_EQ(log.warningCount(), 0) << log.qtWarnings().join('\n').toStdString();
     std::vector<ChatMsgPtr> stored;
     EXPECT_TRUE(store().queryChatMsgs(group, stored, 10, 0));
     ASSERT_EQ(stored.size(), 1U);

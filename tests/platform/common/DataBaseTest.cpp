@@ -377,8 +377,14 @@ TEST_P(FileClaim, TakesAFreeOrDeadClaimAndSaysOnceWhyNotElse)
         part.replace("%1", file);
         EXPECT_EQ(log.warningCount(part), 1) << part.toStdString();
     }
-    if (!isTaken)
+    if (!isTaken) {
+        // Tried again when the sessions are loaded, and not told again for the same reason.
+        Sessions sessions;
+        database().loadSessions(sessions, true);
+        EXPECT_FALSE(database().saveChatMsgs({message(3)}));
+        EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
         return;
+    }
 
     // Held for real: another process is refused with one warning, and stores nothing.
     Writer other("hold", m_folder.path());
@@ -417,6 +423,26 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"DataBaseEngine: %1 can't be opened: "}}),
     [](const testing::TestParamInfo<ClaimCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MessageDatabase, AFileRefusedToItsHoldersKillIsTakenWhenTheSessionsAreLoadedNext)
+{
+    Writer holder("hold", m_folder.path());
+    EXPECT_EQ(holder.nextLine(), "stored");
+    const quint64 holdersMsgID = holder.firstMsgID();
+    const Testing::LogCapture log;
+    EXPECT_FALSE(database().saveChatMsgs({message(1)}));
+    holder.kill();
+    EXPECT_FALSE(database().saveChatMsgs({message(2)})) << "refused until the sessions are loaded";
+
+    Sessions sessions;
+    database().loadSessions(sessions, true);
+    EXPECT_TRUE(database().saveChatMsgs({message(3)}));
+    EXPECT_NE(byMsgID(3), nullptr);
+    EXPECT_EQ(byMsgID(2), nullptr);
+    ChatMsgPtr holders;
+    EXPECT_TRUE(database().getChatMsgByMsgID(ClusterID(77, ClusterType::Group), holdersMsgID, holders));
+    EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
+}
 
 TEST_F(MessageDatabase, AUserWhoSignsInLaterHasTheirOwnFileClaimedAndTheFirstOneLetGo)
 {
