@@ -63,12 +63,12 @@ public:
 public Q_SLOTS:
     // Start and conversation state
 
-    /// Loads the stored sessions and emits initComplete() before it returns, on the caller's thread. It
-    /// claims the signed-in user's message database for this process until release(): when another
-    /// process's engine holds it, one warning says so and this engine loads, stores and reads no message.
-    /// One warning too when nobody is signed in (the messages are kept as user 0's), or when the data folder
-    /// can't be made or written or the database in it opened (sends are still acknowledged, but nothing is
-    /// stored).
+    /// Loads the stored sessions and emits initComplete() before it returns, on the caller's thread. The
+    /// message database claims the signed-in user's file for this process when it opens it, here at the
+    /// latest: when another process's engine holds it, one warning says so and this engine loads, stores and
+    /// reads no message. One warning too when nobody is signed in (the messages are kept as user 0's), or
+    /// when the data folder can't be made or written or the database in it opened (sends are still
+    /// acknowledged, but nothing is stored). A later init() tries such a database again.
     virtual void init() = 0;
     /// Call after each sign-in or reconnect: mention lists are asked from the server again, and commands for
     /// messages that are not stored wait for the next session snapshot.

@@ -6,13 +6,13 @@
 #include "platform/common/MessageMarks.h"
 #include "platform/common/database/EvaluationTable.h"
 #include "platform/common/database/MessageTable.h"
+#include "platform/common/database/ProcessClaim.h"
 #include "platform/common/database/SessionTable.h"
 #include "platform/common/database/UnknownMsgTable.h"
 #include "platform/core/CoreEngine.h"
 
-#include <QDir>
-
 #include <limits>
+#include <optional>
 
 namespace IxoEngine {
 namespace {
@@ -27,16 +27,20 @@ struct DatabaseOwner
     QString path() const { return QStringLiteral("%1/history/Chat%2.db").arg(folder, QString::number(uid)); }
 };
 
-/// Read by the caller right after the call that failed, on the same thread.
-thread_local QString lastFailure;
-
 } // namespace
 
 struct DataBaseEngine::Tables
 {
-    explicit Tables(const DatabaseOwner &opener) : owner(opener), connection(opener.path()) {}
+    explicit Tables(const DatabaseOwner &opener)
+        : owner(opener),
+          claim(opener.path() + QStringLiteral(".lock")),
+          connection(opener.path())
+    {
+    }
 
     const DatabaseOwner owner;
+    /// Before the file is opened, and until it is closed.
+    const Database::ProcessClaim claim;
     Database::Connection connection;
     Database::MessageTable messages{connection};
     Database::SessionTable sessions{connection};
@@ -55,31 +59,48 @@ DataBaseEngine *DataBaseEngine::instance()
 }
 
 template <typename Step>
-bool DataBaseEngine::access(Step step)
+bool DataBaseEngine::access(Step step, bool isRetried)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_keptClosed)
+    if (!openTables(isRetried))
         return false;
     try {
-        openTables();
         step(*m_tables);
         return true;
     } catch (const std::exception &error) {
-        lastFailure = QString::fromUtf8(error.what());
-        qCWarning(lcDatabase) << "DataBaseEngine: failed:" << error.what()
-                              << "file:" << DatabaseOwner().path();
+        qCWarning(lcDatabase).noquote()
+            << "DataBaseEngine: failed:" << error.what() << "file:" << m_tables->owner.path();
         return false;
     }
 }
 
-void DataBaseEngine::openTables()
+bool DataBaseEngine::openTables(bool isRetried)
 {
     const DatabaseOwner owner;
     if (m_tables && m_tables->owner == owner)
-        return;
+        return true;
+    const QString file = owner.path();
+    if (file == m_refusedFile && !isRetried)
+        return false;
+
     m_tables.reset();
-    QDir().mkpath(QFileInfo(owner.path()).path());
-    m_tables = std::make_unique<Tables>(owner);
+    try {
+        m_tables = std::make_unique<Tables>(owner);
+        m_refusedFile.clear();
+        m_refusal.clear();
+        return true;
+    } catch (const std::exception &error) {
+        // Said once: every call would fail for the same reason.
+        const QString why = QString::fromUtf8(error.what());
+        const bool isNews = file != m_refusedFile || why != m_refusal;
+        m_refusedFile = file;
+        m_refusal = why;
+        if (isNews) {
+            qCWarning(lcDatabase).noquote() << "DataBaseEngine:" << file << "can't be opened:" << why
+                                            << "- nothing is stored in it or read from it";
+        }
+        return false;
+    }
 }
 
 template <typename Step>
@@ -120,26 +141,8 @@ void DataBaseEngine::close()
 {
     const std::lock_guard lock(m_mutex);
     m_tables.reset();
-}
-
-void DataBaseEngine::keepClosed(bool closed)
-{
-    const std::lock_guard lock(m_mutex);
-    m_tables.reset();
-    m_keptClosed = closed;
-}
-
-std::optional<QString> DataBaseEngine::open()
-{
-    const std::lock_guard lock(m_mutex);
-    if (m_keptClosed)
-        return QStringLiteral("it is kept closed");
-    try {
-        openTables();
-        return std::nullopt;
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
+    m_refusedFile.clear();
+    m_refusal.clear();
 }
 
 QString DataBaseEngine::filePath()
@@ -147,9 +150,11 @@ QString DataBaseEngine::filePath()
     return DatabaseOwner().path();
 }
 
-QString DataBaseEngine::lastError()
+std::vector<QStringList> DataBaseEngine::runStatement(const QString &sql)
 {
-    return lastFailure;
+    std::vector<QStringList> rows;
+    access([&](Tables &tables) { rows = tables.connection.rows(sql); });
+    return rows;
 }
 
 bool DataBaseEngine::saveChatMsgs(const std::vector<ChatMsgPtr> &msgs)
@@ -262,9 +267,9 @@ void DataBaseEngine::updateChatMsgSentStatus(const ChatMsgPtr &msg)
     });
 }
 
-bool DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
+void DataBaseEngine::updateAckedChatMsg(const ChatMsgPtr &msg)
 {
-    return write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
+    write([&](Tables &tables) { tables.messages.acknowledge(msg->fields()); });
 }
 
 bool DataBaseEngine::updateChatMsgExtra(const ChatMsgPtr &msg)
@@ -279,31 +284,18 @@ bool DataBaseEngine::updateChatMsgExtra(const ClusterID &id, quint64 localID, co
                          [&](ChatMsgFields &row) { row.extra = JsonText::with(row.extra, key, value); });
 }
 
-bool DataBaseEngine::updateChatMsgTransfer(const ChatMsgPtr &msg)
-{
-    bool isStored = false;
-    const bool written = write([&](Tables &tables) {
-        // Read only now, so that a change that another thread has stored meanwhile is not taken back.
-        const ChatMsgFields own = msg->fields();
-        if (auto row = tables.messages.find(own)) {
-            row->extra = own.extra;
-            row->content = own.content;
-            row->sentStatus = own.sentStatus;
-            tables.messages.update(*row);
-            isStored = true;
-        }
-        tables.sessions.setPreviewStatus(own.clusterID, own.localID, own.sentStatus);
-    });
-    return written && isStored;
-}
-
 void DataBaseEngine::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
 {
     write([&](Tables &tables) {
         for (const ChatMsgPtr &msg : msgs) {
-            if (auto row = tables.messages.find(msg->fields())) {
-                row->content = msg->content();
+            // Read only now, so that a change that another thread has stored meanwhile is not taken back.
+            const ChatMsgFields own = msg->fields();
+            if (auto row = tables.messages.find(own)) {
+                row->content = own.content;
+                row->extra = own.extra;
+                row->sentStatus = own.sentStatus;
                 tables.messages.update(*row);
+                tables.sessions.setPreviewStatus(row->clusterID, row->localID, row->sentStatus);
             }
         }
     });
@@ -385,10 +377,13 @@ void DataBaseEngine::deleteSession(const ClusterID &id)
 
 void DataBaseEngine::loadSessions(Sessions &sessions, bool includeHidden)
 {
-    access([&](Tables &tables) {
-        const Sessions stored = tables.sessions.all(includeHidden);
-        sessions.insert(sessions.end(), stored.begin(), stored.end());
-    });
+    // Where a user's work with the file begins: one that was refused may be free by now.
+    access(
+        [&](Tables &tables) {
+            const Sessions stored = tables.sessions.all(includeHidden);
+            sessions.insert(sessions.end(), stored.begin(), stored.end());
+        },
+        true);
 }
 
 void DataBaseEngine::queryUnknownMsgs(std::vector<UnknownMsgRecord> &records, uint afterId, uint count)

@@ -5,18 +5,26 @@
 #include "platform/common/UnknownMsgRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
-#include <optional>
+#include <mutex>
 
 namespace IxoEngine {
 
 /// The message database: one SQLite file for each user below the per-server folder. It follows the signed-in
 /// user and the folder by itself.
 ///
+/// Local ids are unique within one process only, and a save replaces a row by its local id, so a file is
+/// claimed for this process, through a lock file beside it, when it is opened for the user signed in at that
+/// moment: until the process ends, or until another user or folder makes the database follow. A killed
+/// process's claim is taken over. Held by another live process, or out of reach, the file is not opened: one
+/// warning names it and the holder or the reason, and every call for it answers as failed, silently, until
+/// loadSessions() finds it free.
+///
 /// Any thread may call. Each write is one transaction, which survives the death of the process once the call
-/// has returned. A failure is logged and answered with false. Reads return fresh objects; lists come oldest
-/// first.
+/// has returned. Any other failure is logged each time and answered with false. Reads return fresh objects;
+/// lists come oldest first.
 class IXO_PLATFORM_EXPORT DataBaseEngine
 {
 public:
@@ -24,15 +32,16 @@ public:
 
     /// Once after start-up: moves what the last run left in the write-ahead log into the file.
     void completeInit();
-    /// Lets go of the file until the next call. Opening it fails the messages that were still being sent.
+
+    /// For the tests and the sandbox: lets go of the file and its claim, and forgets a refusal, until the
+    /// next call. Opening it again fails the messages that were still being sent.
     void close();
-    /// Lets go of the file and, while \a closed, opens it for no call: each answers false, and logs nothing.
-    void keepClosed(bool closed);
-    /// Opens the signed-in user's file now, without logging. Why not, when it can't be opened.
-    std::optional<QString> open();
+    /// For the tests: the file of the user signed in now.
     static QString filePath();
-    /// Why the last call of the calling thread that answered false failed, as SQLite or the file system says.
-    static QString lastError();
+    /// For the tests: runs one SQL statement through this database's own connection, under its lock, and
+    /// returns its rows as text; nothing when it fails (logged). Another copy of SQLite in this process would
+    /// not see this one's locks.
+    std::vector<QStringList> runStatement(const QString &sql);
 
     /// Inserts, or replaces by server id, else by local id. A second copy of a stored message takes over the
     /// stored one's local id, extras, recall and local deletion, in the caller's object too.
@@ -63,13 +72,11 @@ public:
     /// Also for the session's preview, if that is this message.
     void updateChatMsgSentStatus(const ChatMsgPtr &msg);
     /// Leaves one row, even if the history has brought the message already.
-    bool updateAckedChatMsg(const ChatMsgPtr &msg);
+    void updateAckedChatMsg(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
-    /// Stores the extra, the content and the sent status together, the status also for the session's
-    /// preview: a row is never left with only some of them. False when the message is not stored.
-    bool updateChatMsgTransfer(const ChatMsgPtr &msg);
-    /// Stores the messages' contents.
+    /// Stores the messages' contents, extras and sent statuses, as they are when the write begins, the status
+    /// also for a session whose preview a message is: a row is never left with only some of them.
     void updateChatMsgs(const std::vector<ChatMsgPtr> &msgs);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
@@ -86,7 +93,7 @@ public:
     /// session; a hidden one is left with nothing unread.
     void updateSessionVisible(const ClusterID &id, bool byOpening);
     void deleteSession(const ClusterID &id);
-    /// Appends the stored sessions.
+    /// Appends the stored sessions. Tries a file that was refused again; the same refusal is not told twice.
     void loadSessions(Sessions &sessions, bool includeHidden);
 
     void queryUnknownMsgs(std::vector<UnknownMsgRecord> &records, uint afterId, uint count);
@@ -103,10 +110,12 @@ private:
     DataBaseEngine();
     ~DataBaseEngine();
 
-    /// Opens the tables of the user signed in now, unless they are open. Throws when they can't be.
-    void openTables();
+    /// Opens and claims the tables of the user signed in now, unless they are open. False when they can't be,
+    /// which is said once for each file and reason. A file refused already is tried again only if
+    /// \a isRetried.
+    bool openTables(bool isRetried);
     template <typename Step>
-    bool access(Step step);
+    bool access(Step step, bool isRetried = false);
     template <typename Step>
     bool write(Step step);
     template <typename Find>
@@ -116,7 +125,10 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<Tables> m_tables;
-    bool m_keptClosed = false;
+    /// The file that could not be opened last, which stays shut until the database follows another one or
+    /// loadSessions() tries it again, and why.
+    QString m_refusedFile;
+    QString m_refusal;
 };
 
 } // namespace IxoEngine

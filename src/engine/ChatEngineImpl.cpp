@@ -6,10 +6,13 @@
 #include "IxoChatEngine/TaskSyncManager.h"
 #include "async/Post.h"
 #include "listener/ListenHandle.h"
+#include "platform/base/IxoBaseUtils.h"
 #include "platform/contacts/ContactsEngine.h"
+#include "platform/core/CoreEngine.h"
 #include "platform/webproxy/FileTransferManager.h"
 #include "platform/webproxy/FileUploadManager.h"
 #include "support/Intervals.h"
+#include "support/Logging.h"
 
 namespace IxoChatEngine {
 
@@ -103,8 +106,12 @@ void ChatEngineImpl::onForwardTick()
 
 void ChatEngineImpl::init()
 {
-    // Refused, the database stays shut: nothing is loaded.
-    m_store.open();
+    // The database claims the file that it opens, and says itself when it can't: then nothing is loaded.
+    if (CoreEngine::instance()->getCurrentUid() == 0) {
+        qCWarning(lcEngine).noquote()
+            << "nobody is signed in: the messages are kept as user 0's, in the data folder"
+            << IxoBaseUtils::getServer2path();
+    }
     m_store.reset();
     Q_EMIT initComplete();
     ixo_async::post(this, [this] { m_store.completeInit(); });

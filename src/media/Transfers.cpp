@@ -116,9 +116,9 @@ void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
 
 void Transfers::persist(const ChatMsgPtr &msg)
 {
-    // In one step, so that a process that dies leaves the message as it was before or after.
-    if (!m_store.updateChatMsgTransfer(msg))
-        qCWarning(lcMedia) << "update message to database failed, localID:" << msg->localID();
+    // In one step, so that a process that dies leaves the message as it was before or after. A failure is the
+    // database's to tell.
+    m_store.updateStoredChatMsg(msg);
     // A failure leaves its step once stored, before it is told.
     m_storingFailure.with([&](ThreadEntries &storing) {
         if (const auto here = findEntry(storing, msg->localID(), std::this_thread::get_id());

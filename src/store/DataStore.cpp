@@ -2,7 +2,6 @@
 
 #include "store/Database.h"
 #include "store/RecallRule.h"
-#include "support/Logging.h"
 
 namespace IxoChatEngine {
 
@@ -15,17 +14,6 @@ bool isPreviewOf(const Session &session, const ChatMsg &msg)
 }
 
 } // namespace
-
-/// Most writes have nobody to tell of a failure: what was lost is said once, with where and why. A database
-/// kept shut has said so once already, at open().
-bool DataStore::warnUnlessWritten(bool isWritten, const char *what, std::size_t count) const
-{
-    if (!isWritten && !m_folder.isShut()) {
-        qCWarning(lcStore) << "DataStore: not stored, database:" << DataBaseEngine::filePath()
-                           << "reason:" << DataBaseEngine::lastError() << "lost:" << what << count;
-    }
-    return isWritten;
-}
 
 SessionPtr DataStore::tryChangePreview(const ClusterID &id, const Attempt &attempt)
 {
@@ -74,13 +62,13 @@ SessionPtr DataStore::addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool
 
 bool DataStore::saveChatMsg(const ChatMsgPtr &msg)
 {
-    return warnUnlessWritten(database().saveChatMsgs({msg}), "messages", 1);
+    return toldIfLost(database().saveChatMsgs({msg}), "messages", 1);
 }
 
 void DataStore::saveChatMsgs(const Messages &msgs)
 {
     if (!msgs.empty())
-        warnUnlessWritten(database().saveChatMsgs(msgs), "messages", msgs.size());
+        toldIfLost(database().saveChatMsgs(msgs), "messages", msgs.size());
 }
 
 SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
@@ -113,7 +101,7 @@ SessionPtr DataStore::updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID)
     const auto statusBefore = msg->sentStatus();
     msg->setMsgID(msgID);
     msg->setSentStatus(SentStatus::Sent);
-    warnUnlessWritten(database().updateAckedChatMsg(msg), "acknowledgements", 1);
+    database().updateAckedChatMsg(msg);
 
     return tryChangePreview(msg->clusterID(), [&](Session &session) {
         const bool showsIt =
@@ -161,14 +149,9 @@ bool DataStore::updateChatMsgContent(const ClusterID &id, quint64 localID, const
     return database().updateChatMsgContent(id, localID, key, value);
 }
 
-void DataStore::updateChatMsgContent(const ChatMsgPtr &msg)
+void DataStore::updateStoredChatMsg(const ChatMsgPtr &msg)
 {
     database().updateChatMsgs({msg});
-}
-
-bool DataStore::updateChatMsgTransfer(const ChatMsgPtr &msg)
-{
-    return database().updateChatMsgTransfer(msg);
 }
 
 SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)

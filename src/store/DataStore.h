@@ -2,7 +2,6 @@
 
 #include "platform/common/AssistantEvaluateInfo.h"
 #include "platform/common/UnknownMsgRecord.h"
-#include "store/DataFolder.h"
 #include "store/InClassCache.h"
 #include "store/SessionStore.h"
 
@@ -21,8 +20,6 @@ class DataStore : public SessionStore
 public:
     using Messages = std::vector<ChatMsgPtr>;
 
-    /// Claims the signed-in user's message database for this store's life; see DataFolder.
-    void open() { m_folder.open(); }
     void completeInit();
 
     InClassCache &inClass() { return m_inClass; }
@@ -31,9 +28,8 @@ public:
     /// one. Sets \a isNewOrShown when the session was created or shown again, and \a isSaved, when given, to
     /// whether the database took the message: it is applied to its session either way.
     SessionPtr addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool *isSaved = nullptr);
-    /// These two leave the sessions alone. A message that the database refuses to store, here, in
-    /// addChatMsg() or in updateAckedChatMsg(), is logged once, as a warning that names the database and the
-    /// reason; while open() keeps the database shut, whose warning said so, it is not logged again.
+    /// These two leave the sessions alone. A message that the database refuses to store, here or in
+    /// addChatMsg(), is logged once, beside the database's own word on why.
     bool saveChatMsg(const ChatMsgPtr &msg);
     void saveChatMsgs(const Messages &msgs);
     /// Returns the session when \a msg was its preview, even if no other message was left to replace it.
@@ -49,10 +45,9 @@ public:
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
-    /// Stores the whole content of \a msg, which must be stored already.
-    void updateChatMsgContent(const ChatMsgPtr &msg);
-    /// Stores the extra, the content and the sent status of \a msg in one step. False when it is not stored.
-    bool updateChatMsgTransfer(const ChatMsgPtr &msg);
+    /// Stores the content, the extra and the sent status of \a msg, which is stored already, in one step: a
+    /// process that dies leaves the message as it was before or after.
+    void updateStoredChatMsg(const ChatMsgPtr &msg);
 
     /// For a message that the caller has already recalled, hidden or shown again.
     SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);
@@ -91,7 +86,6 @@ public:
     void getAssistantEvaluateInfo(const ClusterID &id, QVector<AssistantEvaluateInfoPtr> &infos) const;
 
 private:
-    bool warnUnlessWritten(bool isWritten, const char *what, std::size_t count) const;
     /// tryChangeSession() for a change of the preview, of which the common engine is told.
     SessionPtr tryChangePreview(const ClusterID &id, const Attempt &attempt);
     SessionPtr refreshPreview(const ChatMsgPtr &msg);
@@ -100,7 +94,6 @@ private:
     SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command);
 
     InClassCache m_inClass;
-    DataFolder m_folder;
 };
 
 } // namespace IxoChatEngine

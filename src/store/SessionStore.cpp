@@ -238,7 +238,7 @@ Sessions SessionStore::addSessions(const std::vector<ClusterID> &ids, uint msgTi
             added.push_back(std::make_shared<Session>(id));
             cache.append(added.back());
         }
-        database().saveSessions(added);
+        toldIfLost(database().saveSessions(added), "sessions", added.size());
         for (const SessionPtr &session : added)
             session->setMsgTime(msgTime);
         return added;
@@ -261,7 +261,7 @@ Sessions SessionStore::updateSessions(const Sessions &sessions)
         if (!isIgnoredReportType(given->msgType()))
             takePreviewText(given->clusterID(), given->msgID(), given->msgContent(), changed);
     }
-    database().saveSessions(changed);
+    toldIfLost(database().saveSessions(changed), "sessions", changed.size());
     return changed;
 }
 
@@ -272,7 +272,7 @@ Sessions SessionStore::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
         if (!msg->isIgnore())
             takePreviewText(msg->clusterID(), msg->msgID(), msg->content(), changed);
     }
-    database().saveSessions(changed);
+    toldIfLost(database().saveSessions(changed), "sessions", changed.size());
     database().updateChatMsgs(msgs);
     return changed;
 }
@@ -474,7 +474,7 @@ void SessionStore::clearSessions()
             session->clear();
         return cache.all();
     });
-    database().saveSessions(cleared);
+    toldIfLost(database().saveSessions(cleared), "sessions", cleared.size());
 }
 
 } // namespace IxoChatEngine

@@ -3,7 +3,6 @@
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/common/DataBaseEngine.h"
 #include "platform/core/CoreEngine.h"
-#include "store/DataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace IxoChatEngine;
 using namespace Testing;
@@ -19,15 +19,12 @@ namespace {
 
 using Warnings = EngineTest;
 
-QString claimPath()
-{
-    return DataFolder::claimPath(DataBaseEngine::filePath());
-}
-
-/// The folder is held the way a second client process holds it.
+/// The folder is held the way a second client process holds it: by a lock file with the id of a live
+/// process. This process lets go of the database first.
 std::unique_ptr<QLockFile> holdElsewhere()
 {
-    auto holder = std::make_unique<QLockFile>(claimPath());
+    DataBaseEngine::instance()->close();
+    auto holder = std::make_unique<QLockFile>(DataBaseEngine::filePath() + ".lock");
     holder->setStaleLockTime(0);
     EXPECT_TRUE(holder->tryLock(0));
     return holder;
@@ -79,15 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                      CoreEngine::instance()->signOut();
                      return nullptr;
                  },
-                 "nobody is signed in: the messages are kept as user 0's, in %1/history/Chat0.db"},
-        InitCase{"FolderIsAFile",
-                 [](const QString &folder) {
-                     QFile blocker(folder + "/blocked");
-                     EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
-                     IxoBaseUtils::setServer2path(blocker.fileName());
-                     return nullptr;
-                 },
-                 "the data folder %1/blocked/history can't be made: %1/blocked is a file"},
+                 "nobody is signed in: the messages are kept as user 0's, in the data folder %1"},
+        InitCase{
+            "FolderIsAFile",
+            [](const QString &folder) {
+                QFile blocker(folder + "/blocked");
+                EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                IxoBaseUtils::setServer2path(blocker.fileName());
+                return nullptr;
+            },
+            "DataBaseEngine: %1/blocked/history/Chat1001.db can't be opened: the folder %1/blocked/history "
+            "can't be made: %1/blocked is a file"},
         InitCase{"DatabaseIsAFolder",
                  [](const QString &folder) {
                      // Another server's folder, whose database this process has not opened yet.
@@ -95,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(QDir().mkpath(DataBaseEngine::filePath()));
                      return nullptr;
                  },
-                 "the message database %1/other/history/Chat1001.db can't be opened: "},
+                 "DataBaseEngine: %1/other/history/Chat1001.db can't be opened: "},
         InitCase{"FolderHeldByAnotherProcess",
                  [](const QString &) { return std::shared_ptr<void>(holdElsewhere()); },
-                 "the data folder %1/history belongs to another engine: process "}),
+                 "DataBaseEngine: %1/history/Chat1001.db can't be opened: process "}),
     [](const testing::TestParamInfo<InitCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessages)
@@ -111,7 +110,11 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
     {
         const auto holder = holdElsewhere();
         const LogCapture log;
-        restart();
+        engine = ChatEngine::instance();
+        // The engine follows the server before init(): the database refuses what it would open for it.
+        sandbox.server().say(group, Sandbox::Sandbox::peerUid, "early");
+        settle();
+        engine->init();
         IxoEngine::Sessions sessions;
         engine->getSessions(sessions);
         EXPECT_TRUE(sessions.empty());
@@ -121,16 +124,44 @@ TEST_F(Warnings, AnEngineRefusedTheFolderStoresNothingAndLeavesTheHoldersMessage
         settle();
         // The refusal is the one warning: no write that it stops is told of again.
         EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
+        EXPECT_EQ(
+            log.warningCount("DataBaseEngine: " + DataBaseEngine::filePath() + " can't be opened: process "),
+            1);
         ChatEngine::release();
-        ChatMsgPtr msg;
-        EXPECT_FALSE(DataBaseEngine::instance()->getChatMsgByLocalID(group, lost, msg));
     }
 
+    // The holder is gone: the next init() takes the folder, and finds only the holder's message.
+    const LogCapture log;
     restart();
+    EXPECT_EQ(log.warningCount(), 0) << log.qtWarnings().join('\n').toStdString();
+    std::vector<ChatMsgPtr> stored;
+    EXPECT_TRUE(store().queryChatMsgs(group, stored, 10, 0));
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored[0]->localID(), kept);
+    EXPECT_EQ(stored[0]->content(), "kept");
+}
+
+/// Two claims within one process are one: neither refuses the other.
+TEST_F(Warnings, InitFromTwoThreadsAtOnceKeepsTheStoreOpen)
+{
+    constexpr int inits = 20;
+    const LogCapture log;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < inits; ++i)
+                engine->init();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    quint64 localId = 0;
+    engine->sentTextChatMsg(group, "after", {}, 0, {}, &localId);
+    settle();
+    EXPECT_EQ(log.warningCount(), 0) << log.qtWarnings().join('\n').toStdString();
     ChatMsgPtr msg;
-    EXPECT_TRUE(store().getChatMsgByLocalID(group, kept, msg));
-    ASSERT_TRUE(msg);
-    EXPECT_EQ(msg->content(), "kept");
+    EXPECT_TRUE(store().getChatMsgByLocalID(group, localId, msg));
 }
 
 TEST_F(Warnings, ASendToAClusterTheContactsEngineDoesNotKnowSaysWhichOnce)

@@ -11,7 +11,6 @@
 #include "support/LifetimeGuard.h"
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <thread>
 #include <utility>
@@ -116,6 +115,13 @@ private:
     int m_release = -1;
     bool m_holds = false;
 };
+
+/// Runs \a statement through the engine's own connection to its database, which alone sees that
+/// connection's locks in this process.
+std::vector<QStringList> sql(const QString &statement)
+{
+    return DataBaseEngine::instance()->runStatement(statement);
+}
 
 } // namespace
 
@@ -235,7 +241,6 @@ TEST_F(TransferEnds, AFailedMessageIsSendingUntilItsFailureIsStored)
 TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
 {
     OwnTransfers ours(*engine, store());
-    SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
     for (const bool dies : {true, false}) {
         SCOPED_TRACE(dies ? "dies" : "lives");
         // A cloud image whose reply has no thumbnail: shared, and failed.
@@ -248,18 +253,16 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
         ours.enter(image, "share");
         const ChatMsg before = *stored(image);
         if (dies)
-            file.exec("CREATE TRIGGER dies BEFORE INSERT ON messages WHEN NEW.content LIKE '%4242%'"
-                      " BEGIN SELECT RAISE(ABORT, 'killed'); END");
+            sql("CREATE TRIGGER dies BEFORE INSERT ON messages WHEN NEW.content LIKE '%4242%'"
+                " BEGIN SELECT RAISE(ABORT, 'killed'); END");
         {
             const LogCapture log;
             ours.completion.onFileTransferTaskFinish("share", FileTransferStatus::ShareComplete,
                                                      {{"shareId", 4242}}, 0, 1);
-            EXPECT_EQ(
-                log.count("update message to database failed, localID: " + QString::number(image->localID())),
-                dies ? 1 : 0);
+            EXPECT_EQ(log.warningCount("DataBaseEngine: failed: killed"), dies ? 1 : 0);
         }
         if (dies)
-            file.exec("DROP TRIGGER dies");
+            sql("DROP TRIGGER dies");
 
         const ChatMsg &expected = dies ? before : *image;
         const ChatMsgPtr row = stored(image);
@@ -276,7 +279,6 @@ TEST_F(TransferEnds, AFinishedShareIsStoredWholeOrNotAtAll)
 TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
 {
     OwnTransfers ours(*engine, store());
-    SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
     // An image without its thumbnail, which the send can't do without.
     const ChatMsgPtr image = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
     image->setType(ChatMsgType::Image);
@@ -285,9 +287,9 @@ TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
     image->setExtra(R"({"transferState":32768})");
     addMessage(image);
     ours.enter(image, "share");
-    file.exec("CREATE TABLE written (local_id INTEGER, content TEXT, extra TEXT, sent_status INTEGER);"
-              "CREATE TRIGGER written AFTER INSERT ON messages BEGIN"
-              " INSERT INTO written VALUES (NEW.local_id, NEW.content, NEW.extra, NEW.sent_status); END");
+    sql("CREATE TABLE written (local_id INTEGER, content TEXT, extra TEXT, sent_status INTEGER)");
+    sql("CREATE TRIGGER written AFTER INSERT ON messages BEGIN"
+        " INSERT INTO written VALUES (NEW.local_id, NEW.content, NEW.extra, NEW.sent_status); END");
 
     SignalLog failures(engine, &ChatEngine::msgSendFailure);
     ours.completion.onFileTransferTaskFinish("share", FileTransferStatus::ShareComplete, {{"shareId", 4242}},
@@ -295,20 +297,21 @@ TEST_F(TransferEnds, AShareWhoseSendIsRefusedIsStoredWholeBeforeItFails)
     EXPECT_EQ(failures.count(), 1);
     EXPECT_EQ(image->sentStatus(), SentStatus::Failed);
 
-    SQLite::Statement written(file, "SELECT content, extra, sent_status FROM written WHERE local_id = ?");
-    written.bind(1, static_cast<int64_t>(image->localID()));
+    const auto written =
+        sql("SELECT content, extra FROM written WHERE local_id = " + QString::number(image->localID()));
     int writes = 0;
-    while (written.executeStep()) {
+    for (const QStringList &columns : written) {
         SCOPED_TRACE(++writes);
         const auto row = std::make_shared<ChatMsg>();
-        row->setContent(QString::fromStdString(written.getColumn(0).getString()));
-        row->setExtra(QString::fromStdString(written.getColumn(1).getString()));
+        row->setContent(columns.value(0));
+        row->setExtra(columns.value(1));
         EXPECT_EQ(row->decodeFromContent("shareId").toString(), "4242");
         EXPECT_TRUE(hasState(row, FileTransferStatus::ShareComplete));
     }
     EXPECT_GE(writes, 1);
     EXPECT_EQ(stored(image)->sentStatus(), SentStatus::Failed);
-    file.exec("DROP TRIGGER written; DROP TABLE written");
+    sql("DROP TRIGGER written");
+    sql("DROP TABLE written");
 }
 
 TEST(ThumbnailWaits, AWaitLeavesAlsoWhenASlotThatItsEndReachesThrows)

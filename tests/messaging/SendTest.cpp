@@ -10,6 +10,7 @@
 #include <QSemaphore>
 
 #include <optional>
+#include <utility>
 
 using namespace IxoEngine;
 using namespace Testing;
@@ -316,7 +317,7 @@ private:
 
 } // namespace
 
-TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsToldOnce)
+TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsTold)
 {
     if (!FullDatabase::isPossible())
         GTEST_SKIP() << "no device that is always full";
@@ -326,7 +327,9 @@ TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsToldOnce)
     engine->sentTextChatMsg(group, "acknowledged later");
     settle();
 
+    const LogCapture log;
     const FullDatabase full;
+    // The database says once why it takes nothing; the store says which saves whose result it has were lost.
     const struct
     {
         const char *road;
@@ -336,17 +339,21 @@ TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsToldOnce)
         {"kept here", [&] { EXPECT_FALSE(engine->sentRichTextChatMsgLocal(group, ChatMsgType::Text, "{}")); },
          "lost: messages 1"},
         {"received", [&] { server().say(group, Sandbox::Sandbox::peerUid, "unkept"); }, "lost: messages 1"},
-        {"acknowledged", [&] { server().restore(); }, "lost: acknowledgements 1"},
+        {"acknowledged", [&] { server().restore(); }, nullptr},
     };
+    int toldBefore = 0;
     for (const auto &[road, act, lost] : roads) {
-        const LogCapture log;
         act();
         settle();
-        EXPECT_EQ(log.count("DataStore: not stored"), 1) << road;
-        EXPECT_EQ(log.count(lost), 1) << road;
-        EXPECT_EQ(log.count("reason: \"database or disk is full\""), 1) << road;
-        EXPECT_TRUE(log.contains(DataBaseEngine::filePath())) << road;
+        const int told = log.count("DataStore: not stored");
+        EXPECT_EQ(told - std::exchange(toldBefore, told), lost ? 1 : 0) << road;
+        if (lost)
+            EXPECT_GE(log.count(lost), 1) << road;
     }
+    EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
+    EXPECT_EQ(log.warningCount("DataBaseEngine: " + DataBaseEngine::filePath()
+                               + " can't be opened: database or disk is full"),
+              1);
     EXPECT_EQ(sent.count(), 1) << "the send ends all the same";
 }
 

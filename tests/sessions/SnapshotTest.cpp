@@ -3,8 +3,6 @@
 #include "platform/common/DataBaseEngine.h"
 #include "store/HeldCommands.h"
 
-#include <SQLiteCpp/Database.h>
-
 using namespace IxoChatEngine;
 using namespace Testing;
 
@@ -53,12 +51,15 @@ TEST_F(Snapshot, AFragmentThatCouldNotBeSavedIsSavedAndPublishedWhenItComesAgain
     const Sessions fragment{readElsewhere, sampleSession(fresh, 2, 1)};
     {
         const LogCapture log;
-        SQLite::Database file(DataBaseEngine::filePath().toStdString(), SQLite::OPEN_READWRITE);
-        file.exec("CREATE TRIGGER refuse BEFORE INSERT ON sessions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        // Through the engine's own connection: another copy of SQLite in this process would not see its
+        // locks.
+        DataBaseEngine &database = *DataBaseEngine::instance();
+        database.runStatement(
+            "CREATE TRIGGER refuse BEFORE INSERT ON sessions BEGIN SELECT RAISE(ABORT, 'full'); END");
         Q_EMIT ContactsEngine::instance()->receiveSessions(fragment, true, 9, 0, 1);
         ASSERT_TRUE(reported.waitFor());
         settle();
-        file.exec("DROP TRIGGER refuse");
+        database.runStatement("DROP TRIGGER refuse");
         EXPECT_EQ(log.count("[IM_SNAPSHOT_PERSIST] update snapshot sessions failed"), 1);
         EXPECT_EQ(log.count("[IM_SNAPSHOT_PERSIST] suppress session publication after persistence failure"),
                   1);

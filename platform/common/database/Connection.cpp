@@ -67,4 +67,16 @@ Connection::Connection(const QString &path)
     exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
 }
 
+std::vector<QStringList> Connection::rows(const QString &sql)
+{
+    SQLite::Statement statement(m_database, sql.toStdString());
+    std::vector<QStringList> rows;
+    while (statement.executeStep()) {
+        QStringList &row = rows.emplace_back();
+        for (int column = 0; column < statement.getColumnCount(); ++column)
+            row.append(QString::fromStdString(statement.getColumn(column).getString()));
+    }
+    return rows;
+}
+
 } // namespace IxoEngine::Database

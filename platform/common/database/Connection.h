@@ -5,7 +5,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QStringList>
+
 #include <unordered_map>
+#include <vector>
 
 namespace IxoEngine::Database {
 
@@ -74,6 +77,8 @@ public:
 
     /// Runs statements that are needed only once.
     void exec(const char *sql) { m_database.exec(sql); }
+    /// Runs one statement that is not kept prepared, and returns its rows with each column as text.
+    std::vector<QStringList> rows(const QString &sql);
 
     /// \a sql must be a literal: its address finds the statement again.
     template <typename... Values>

@@ -1,3 +1,5 @@
+#include "TransferRound.h"
+
 #include "harness/LogCapture.h"
 #include "platform/base/IxoBaseUtils.h"
 #include "platform/common/DataBaseEngine.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 
 using namespace IxoEngine;
@@ -41,6 +45,58 @@ std::vector<quint64> msgIDsOf(const std::vector<ChatMsgPtr> &msgs)
         ids.push_back(msg->msgID());
     return ids;
 }
+
+/// ixo_database_writer in a process of its own, killed at the end.
+class Writer
+{
+public:
+    Writer(const char *mode, const QString &folder, quint64 uid = ownUid)
+    {
+        m_process.start(QStringLiteral(IXO_DATABASE_WRITER), {mode, folder, QString::number(uid)});
+        EXPECT_TRUE(m_process.waitForStarted());
+    }
+    ~Writer() { kill(); }
+    Q_DISABLE_COPY_MOVE(Writer)
+
+    /// The next line that it prints; empty when it ends first, or takes a minute.
+    QByteArray nextLine()
+    {
+        const QDeadlineTimer deadline(std::chrono::minutes(1));
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+            m_process.waitForReadyRead(100);
+        return m_process.readLine().trimmed();
+    }
+
+    /// The first of the messages that the "hold" mode stores.
+    quint64 firstMsgID() const { return quint64(m_process.processId()) * 10 + 1; }
+
+    /// As kill -9 does. Then its warnings can be read.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        EXPECT_TRUE(m_process.waitForFinished());
+        EXPECT_EQ(m_process.exitStatus(), QProcess::CrashExit);
+    }
+
+    int warningCount()
+    {
+        return QString::fromLocal8Bit(m_process.readAllStandardError()).count("DataBaseEngine:");
+    }
+    /// After kill(): the last whole line that it printed, or \a fallback when it printed none more.
+    QByteArray lastLine(const QByteArray &fallback)
+    {
+        const QByteArray rest = m_process.readAllStandardOutput();
+        const qsizetype end = rest.lastIndexOf('\n');
+        if (end < 0)
+            return fallback;
+        return rest.left(end).split('\n').last().trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
 
 class MessageDatabase : public testing::Test
 {
@@ -77,23 +133,15 @@ protected:
 
 TEST_F(MessageDatabase, AMessageWhoseSaveHasReturnedSurvivesKill9)
 {
-    database().close();
-    QProcess writer;
-    writer.start(QStringLiteral(IXO_DATABASE_WRITER), {m_folder.path(), QString::number(ownUid)});
-    ASSERT_TRUE(writer.waitForStarted());
-
+    Writer writer("history", m_folder.path());
     // Killed in the middle of its writing, once a good part has been confirmed.
     std::vector<quint64> confirmed;
-    const QDeadlineTimer deadline(std::chrono::seconds(60));
-    while (confirmed.size() < 300 && !deadline.hasExpired() && writer.state() == QProcess::Running) {
-        writer.waitForReadyRead(100);
-        while (writer.canReadLine())
-            confirmed.push_back(writer.readLine().trimmed().toULongLong());
+    while (confirmed.size() < 300) {
+        const QByteArray line = writer.nextLine();
+        ASSERT_FALSE(line.isEmpty());
+        confirmed.push_back(line.toULongLong());
     }
     writer.kill();
-    ASSERT_TRUE(writer.waitForFinished());
-    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
-    ASSERT_GE(confirmed.size(), 300U);
 
     const ClusterID written(77, ClusterType::Group);
     for (const quint64 msgID : confirmed) {
@@ -280,11 +328,164 @@ TEST_F(MessageDatabase, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
     const Testing::LogCapture log;
     EXPECT_FALSE(database().saveChatMsgs({message(1)}));
     EXPECT_EQ(byMsgID(1), nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral("DataBaseEngine: failed:")));
+    EXPECT_EQ(log.warningCount(), 1);
+    EXPECT_EQ(log.warningCount("DataBaseEngine: " + path + " can't be opened: "), 1);
+    EXPECT_EQ(log.warningCount("not a database"), 1);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+}
+
+struct ClaimCase
+{
+    const char *name;
+    /// Readies the signed-in user's file below \a folder, and returns what has to live until the end of the
+    /// case.
+    std::function<std::shared_ptr<void>(const QString &folder)> arrange;
+    /// What the one warning says, with %1 for the file; empty when the file is taken.
+    QStringList warning;
+};
+
+class FileClaim : public MessageDatabase, public testing::WithParamInterface<ClaimCase>
+{
+};
+
+/// A writer in another process that holds the file until it is killed, and keeps it then.
+std::shared_ptr<void> heldBy(const QString &folder, bool isKilled)
+{
+    auto holder = std::make_shared<Writer>("hold", folder);
+    EXPECT_EQ(holder->nextLine(), "stored");
+    if (isKilled)
+        holder->kill();
+    return holder;
+}
+
+TEST_P(FileClaim, TakesAFreeOrDeadClaimAndSaysOnceWhyNotElse)
+{
+    const ClaimCase &kase = GetParam();
+    const std::shared_ptr<void> kept = kase.arrange(m_folder.path());
+    const QString file = DataBaseEngine::filePath();
+    const bool isTaken = kase.warning.isEmpty();
+
+    const Testing::LogCapture log;
+    EXPECT_EQ(database().saveChatMsgs({message(1)}), isTaken);
+    EXPECT_EQ(byMsgID(1) != nullptr, isTaken);
+    EXPECT_EQ(database().saveChatMsgs({message(2)}), isTaken);
+    EXPECT_EQ(log.warningCount(), isTaken ? 0 : 1) << log.qtWarnings().join('\n').toStdString();
+    for (QString part : kase.warning) {
+        part.replace("%1", file);
+        EXPECT_EQ(log.warningCount(part), 1) << part.toStdString();
+    }
+    if (!isTaken) {
+        // Tried again when the sessions are loaded, and not told again for the same reason.
+        Sessions sessions;
+        database().loadSessions(sessions, true);
+        EXPECT_FALSE(database().saveChatMsgs({message(3)}));
+        EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
+        return;
+    }
+
+    // Held for real: another process is refused with one warning, and stores nothing.
+    Writer other("hold", m_folder.path());
+    EXPECT_EQ(other.nextLine(), "refused");
+    other.kill();
+    EXPECT_EQ(other.warningCount(), 1);
+    ChatMsgPtr theirs;
+    EXPECT_FALSE(database().getChatMsgByMsgID(ClusterID(77, ClusterType::Group), other.firstMsgID(), theirs));
+    // Let go with the file.
+    database().close();
+    Writer next("hold", m_folder.path());
+    EXPECT_EQ(next.nextLine(), "stored");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileClaim,
+    testing::Values(
+        ClaimCase{"Free", [](const QString &) { return nullptr; }, {}},
+        ClaimCase{"LeftByAKilledHolder", [](const QString &folder) { return heldBy(folder, true); }, {}},
+        ClaimCase{"HeldByALiveProcess",
+                  [](const QString &folder) { return heldBy(folder, false); },
+                  {"DataBaseEngine: %1 can't be opened: process ", " holds %1.lock"}},
+        ClaimCase{"BelowAFile",
+                  [](const QString &folder) {
+                      QFile blocker(folder + "/blocked");
+                      EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                      IxoBaseUtils::setServer2path(blocker.fileName());
+                      return nullptr;
+                  },
+                  {"DataBaseEngine: %1 can't be opened: the folder ",
+                   "/blocked/history can't be made: ", "/blocked is a file"}},
+        ClaimCase{"FileIsAFolder",
+                  [](const QString &) {
+                      EXPECT_TRUE(QDir().mkpath(DataBaseEngine::filePath()));
+                      return nullptr;
+                  },
+                  {"DataBaseEngine: %1 can't be opened: "}}),
+    [](const testing::TestParamInfo<ClaimCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MessageDatabase, AFileRefusedToItsHoldersKillIsTakenWhenTheSessionsAreLoadedNext)
+{
+    Writer holder("hold", m_folder.path());
+    EXPECT_EQ(holder.nextLine(), "stored");
+    const quint64 holdersMsgID = holder.firstMsgID();
+    const Testing::LogCapture log;
+    EXPECT_FALSE(database().saveChatMsgs({message(1)}));
+    holder.kill();
+    EXPECT_FALSE(database().saveChatMsgs({message(2)})) << "refused until the sessions are loaded";
+
+    Sessions sessions;
+    database().loadSessions(sessions, true);
+    EXPECT_TRUE(database().saveChatMsgs({message(3)}));
+    EXPECT_NE(byMsgID(3), nullptr);
+    EXPECT_EQ(byMsgID(2), nullptr);
+    ChatMsgPtr holders;
+    EXPECT_TRUE(database().getChatMsgByMsgID(ClusterID(77, ClusterType::Group), holdersMsgID, holders));
+    EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
+}
+
+TEST_F(MessageDatabase, AUserWhoSignsInLaterHasTheirOwnFileClaimedAndTheFirstOneLetGo)
+{
+    save({message(1)});
+    CoreEngine::instance()->signIn(peerUid, QStringLiteral("Ben"));
+    save({message(2)});
+
+    Writer first("hold", m_folder.path(), ownUid);
+    EXPECT_EQ(first.nextLine(), "stored");
+    Writer later("hold", m_folder.path(), peerUid);
+    EXPECT_EQ(later.nextLine(), "refused");
+}
+
+/// The end of a transfer changes the content, the extra and the sent status in one updateChatMsgs(): a
+/// process killed while it writes one leaves the message as it was before that end or after it.
+TEST_F(MessageDatabase, ATransferEndSurvivesKill9WholeOrNotAtAll)
+{
+    const ClusterID written(77, ClusterType::Group);
+    // Killed at different points of a write: a round takes a few milliseconds.
+    for (const int delayUs : {0, 300, 700, 1100, 1600, 2200, 3000}) {
+        SCOPED_TRACE(delayUs);
+        const int rounds = 1 + delayUs / 100;
+        Writer writer("transfer", m_folder.path());
+        const QByteArray local = writer.nextLine();
+        ASSERT_TRUE(local.startsWith("local ")) << local.toStdString();
+        QByteArray confirmed;
+        while (confirmed.toInt() < rounds) {
+            confirmed = writer.nextLine();
+            ASSERT_FALSE(confirmed.isEmpty());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        writer.kill();
+        const int returned = writer.lastLine(confirmed).toInt();
+
+        ChatMsgPtr stored;
+        ASSERT_TRUE(database().getChatMsgByLocalID(written, local.mid(6).toULongLong(), stored));
+        const std::optional<int> round = Testing::transferRoundOf(*stored);
+        ASSERT_TRUE(round) << "a row of mixed rounds: " << stored->content().toStdString();
+        EXPECT_GE(*round, returned) << "an end whose write had returned is lost";
+        EXPECT_LE(*round, returned + 1);
+        // The next writer's claim.
+        database().close();
+    }
 }
 
 } // namespace
