@@ -4,7 +4,7 @@
 
 namespace IxoChatEngine {
 
-SnapshotLessons CourseLessons::getLessonsForCluster(const ClusterID &key) const
+Lessons CourseLessons::getLessonsForCluster(const ClusterID &key) const
 {
     return filterLessons(recent(key));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chatlist/SnapshotTypes.h"
 #include "platform/common/ClusterID.h"
-#include "platform/course/Snapshot.h"
 #include "support/Namespaces.h"
 
 #include <QMap>
@@ -15,14 +15,11 @@ class CourseLessons
 public:
     QList<ClusterID> keys() const { return m_course2Lessons.keys(); }
     /// As they were stored.
-    SnapshotLessons recent(const ClusterID &key) const { return m_course2Lessons.value(key); }
+    Lessons recent(const ClusterID &key) const { return m_course2Lessons.value(key); }
     /// As the view shows them.
-    SnapshotLessons getLessonsForCluster(const ClusterID &key) const;
+    Lessons getLessonsForCluster(const ClusterID &key) const;
 
-    void store(const ClusterID &key, const SnapshotLessons &lessons)
-    {
-        m_course2Lessons.insert(key, lessons);
-    }
+    void store(const ClusterID &key, const Lessons &lessons) { m_course2Lessons.insert(key, lessons); }
     void erase(const ClusterID &key) { m_course2Lessons.remove(key); }
 
     QSet<quint64> getDisabledLessonsForCluster(quint64 courseId) const
@@ -33,7 +30,7 @@ public:
     bool setDisabled(quint64 courseId, quint64 lessonId, bool disabled);
 
 private:
-    QMap<ClusterID, SnapshotLessons> m_course2Lessons;
+    QMap<ClusterID, Lessons> m_course2Lessons;
     QMap<quint64, QSet<quint64>> m_disabledLessons;
 };
 

@@ -20,11 +20,11 @@ CourseRebuild::CourseRebuild(ChatListDataWorker &worker, ChatList &list, CourseL
 void CourseRebuild::run()
 {
     m_confirmed.clear();
-    for (const SnapshotCoursePtr &course : CourseEngine::instance()->primaryCourseList()) {
+    for (const CoursePtr &course : CourseEngine::instance()->primaryCourseList()) {
         if (course && m_rows.admit(course->courseId, course))
             takePrimary(course);
     }
-    for (const SnapshotCoursePtr &course : CourseEngine::instance()->secondaryCourseList()) {
+    for (const CoursePtr &course : CourseEngine::instance()->secondaryCourseList()) {
         if (course && m_rows.admit(course->courseId, course))
             takeSecondary(course);
     }
@@ -39,10 +39,9 @@ void CourseRebuild::run()
     }
 }
 
-void CourseRebuild::takePrimary(const SnapshotCoursePtr &course)
+void CourseRebuild::takePrimary(const CoursePtr &course)
 {
-    const SnapshotLessons lessons =
-        CourseEngine::instance()->courseRecentLessons(course->schoolId, course->courseId);
+    const Lessons lessons = CourseEngine::instance()->courseRecentLessons(course->schoolId, course->courseId);
     const bool unknown = isUnknowLesson(course, lessons);
     const bool single = isSingleLesson(course);
     qCInfo(lcChatList) << "Process Course" << course->schoolId << course->courseId << lessons.size()
@@ -60,11 +59,11 @@ void CourseRebuild::takePrimary(const SnapshotCoursePtr &course)
     CourseRows::touchSchool(course->schoolId);
 }
 
-void CourseRebuild::takeSecondary(const SnapshotCoursePtr &course)
+void CourseRebuild::takeSecondary(const CoursePtr &course)
 {
     const ClusterID key = courseKey(course->courseId, course);
     m_confirmed.insert(key);
-    const SnapshotLessons lessons = getValidLesson(course->schoolId, course->courseId);
+    const Lessons lessons = getValidLesson(course->schoolId, course->courseId);
     if (!isSingleLesson(course) && isUnknowLesson(course, lessons))
         return;
 
@@ -92,11 +91,11 @@ void CourseRebuild::retireSingleLesson(const ClusterID &key)
 
 void CourseRebuild::retire(const ClusterID &key)
 {
-    const SnapshotLessons lessons = m_lessons.recent(key);
+    const Lessons lessons = m_lessons.recent(key);
     if (lessons.isEmpty())
         return;
 
-    const SnapshotCoursePtr course = CourseEngine::instance()->getCourse(key.id());
+    const CoursePtr course = CourseEngine::instance()->getCourse(key.id());
     const bool hasChat = CourseRows::chatEngineHolds(key);
     const bool single = isSingleLesson(lessons);
     const bool unknown = isUnknowLesson(course, lessons);

@@ -13,8 +13,8 @@ public:
     void run();
 
 private:
-    void takePrimary(const SnapshotCoursePtr &course);
-    void takeSecondary(const SnapshotCoursePtr &course);
+    void takePrimary(const CoursePtr &course);
+    void takeSecondary(const CoursePtr &course);
     void retireSingleLesson(const ClusterID &key);
     void retire(const ClusterID &key);
 

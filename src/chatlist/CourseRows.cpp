@@ -29,7 +29,7 @@ CourseRows::CourseRows(ChatListDataWorker &worker, ChatList &list, CourseLessons
 {
 }
 
-bool CourseRows::admit(quint64 courseId, const SnapshotCoursePtr &course)
+bool CourseRows::admit(quint64 courseId, const CoursePtr &course)
 {
     const ClusterID id = courseCluster(courseId);
     const Membership membership = ownMembership(id);
@@ -59,7 +59,7 @@ void CourseRows::processTransferStudentSession(const ClusterID &id)
     removeMapCourse2Lessons(id);
 }
 
-void CourseRows::insertMapCourse2Lessons(const ClusterID &key, const SnapshotLessons &lessons)
+void CourseRows::insertMapCourse2Lessons(const ClusterID &key, const Lessons &lessons)
 {
     if (!lessons.isEmpty())
         qCInfo(lcChatList) << "insert course recent lessons " << key.id()
@@ -68,7 +68,7 @@ void CourseRows::insertMapCourse2Lessons(const ClusterID &key, const SnapshotLes
     scheduleAuxiliaryData(m_worker, key);
 }
 
-QStringList CourseRows::setMapCourse2Lessons(const ClusterID &key, const SnapshotLessons &lessons)
+QStringList CourseRows::setMapCourse2Lessons(const ClusterID &key, const Lessons &lessons)
 {
     QStringList ids = CourseUtilities::idStrOfLessons(lessons);
     const QString text = QStringLiteral("cid:%1 lessons: %2").arg(key.id()).arg(ids.join(u','));

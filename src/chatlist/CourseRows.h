@@ -18,11 +18,11 @@ public:
 
     /// False when the user is known not to be in the course. When that is not known yet the course counts as
     /// the user's, and a standard course is checked again once its cluster is loaded.
-    bool admit(quint64 courseId, const SnapshotCoursePtr &course);
+    bool admit(quint64 courseId, const CoursePtr &course);
 
-    void insertMapCourse2Lessons(const ClusterID &key, const SnapshotLessons &lessons);
+    void insertMapCourse2Lessons(const ClusterID &key, const Lessons &lessons);
     /// The same for frequent events, with a throttled log line. Returns the lessons' ids.
-    QStringList setMapCourse2Lessons(const ClusterID &key, const SnapshotLessons &lessons);
+    QStringList setMapCourse2Lessons(const ClusterID &key, const Lessons &lessons);
     void removeMapCourse2Lessons(const ClusterID &key);
 
     /// Lists the chat engine's session of the course, or a new one.

@@ -10,9 +10,9 @@ namespace {
 
 constexpr uint classroomDisabledCode = 2;
 
-SnapshotLessons lessonsForRow(quint64 schoolId, quint64 courseId, const SnapshotCoursePtr &course)
+Lessons lessonsForRow(quint64 schoolId, quint64 courseId, const CoursePtr &course)
 {
-    SnapshotLessons valid = getValidLesson(schoolId, courseId);
+    Lessons valid = getValidLesson(schoolId, courseId);
     if (isSingleLesson(course))
         return valid;
     if (isUnknowLesson(course, valid))
@@ -31,17 +31,17 @@ LessonEvents::LessonEvents(ChatList &list, CourseLessons &lessons, CourseRows &r
 
 void LessonEvents::courseAdded(quint64 schoolId, quint64 courseId)
 {
-    const SnapshotCoursePtr course = CourseEngine::instance()->getCourse(courseId);
+    const CoursePtr course = CourseEngine::instance()->getCourse(courseId);
     const ClusterID key = courseKey(courseId, course);
     if (m_list.rows().contains(key))
         return;
-    if (const SnapshotLessons lessons = lessonsForRow(schoolId, courseId, course); !lessons.isEmpty())
+    if (const Lessons lessons = lessonsForRow(schoolId, courseId, course); !lessons.isEmpty())
         addCourse(schoolId, key, lessons);
 }
 
 void LessonEvents::courseRemoved(quint64 courseId)
 {
-    const SnapshotCoursePtr course = CourseEngine::instance()->getCourse(courseId);
+    const CoursePtr course = CourseEngine::instance()->getCourse(courseId);
     std::vector keys{courseKey(courseId, course)};
     // A course that is forgotten already may have been of either kind.
     if (!course)
@@ -55,12 +55,12 @@ void LessonEvents::courseRemoved(quint64 courseId)
 
 void LessonEvents::lessonsChanged(quint64 schoolId, quint64 courseId, const QVector<quint64> &lessonIds)
 {
-    const SnapshotCoursePtr course = CourseEngine::instance()->getCourse(courseId);
+    const CoursePtr course = CourseEngine::instance()->getCourse(courseId);
     if (!m_rows.admit(courseId, course))
         return;
 
     const ClusterID key = courseKey(courseId, course);
-    SnapshotLessons lessons = lessonsForRow(schoolId, courseId, course);
+    Lessons lessons = lessonsForRow(schoolId, courseId, course);
     const QStringList storedIds = m_rows.setMapCourse2Lessons(key, lessons);
     const SessionPtr row = m_list.rows().findSession(key);
     if (row) {
@@ -91,7 +91,7 @@ void LessonEvents::classroomStarted(quint64 courseId, quint64 classroomId, uint 
         m_list.updateSessionInPlace(courseCluster(courseId));
 }
 
-void LessonEvents::refreshListed(quint64 schoolId, const Session &row, const SnapshotLessons &lessons)
+void LessonEvents::refreshListed(quint64 schoolId, const Session &row, const Lessons &lessons)
 {
     const ClusterID key = row.clusterID();
     if (lessons.isEmpty() && !CourseRows::chatEngineHolds(key)) {
@@ -104,7 +104,7 @@ void LessonEvents::refreshListed(quint64 schoolId, const Session &row, const Sna
     }
 }
 
-void LessonEvents::addCourse(quint64 schoolId, const ClusterID &key, const SnapshotLessons &lessons)
+void LessonEvents::addCourse(quint64 schoolId, const ClusterID &key, const Lessons &lessons)
 {
     m_rows.insertMapCourse2Lessons(key, lessons);
     m_rows.add(key);

@@ -18,8 +18,8 @@ public:
     void classroomStarted(quint64 courseId, quint64 classroomId, uint code);
 
 private:
-    void refreshListed(quint64 schoolId, const Session &row, const SnapshotLessons &lessons);
-    void addCourse(quint64 schoolId, const ClusterID &key, const SnapshotLessons &lessons);
+    void refreshListed(quint64 schoolId, const Session &row, const Lessons &lessons);
+    void addCourse(quint64 schoolId, const ClusterID &key, const Lessons &lessons);
 
     ChatList &m_list;
     CourseLessons &m_lessons;

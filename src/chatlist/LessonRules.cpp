@@ -12,20 +12,20 @@ constexpr qint64 shownAheadSeconds = 86'400;
 constexpr quint32 unknownLessonAttr = 1;
 
 template <typename Predicate>
-SnapshotLessons lessonsWhere(const SnapshotLessons &lessons, Predicate keep)
+Lessons lessonsWhere(const Lessons &lessons, Predicate keep)
 {
-    SnapshotLessons kept;
+    Lessons kept;
     std::copy_if(lessons.begin(), lessons.end(), std::back_inserter(kept), keep);
     return kept;
 }
 
-bool hasValidStatus(const SnapshotLessonPtr &lesson)
+bool hasValidStatus(const LessonPtr &lesson)
 {
     return lesson && lesson->lessonStatus >= LessonStatus::FirstValid
            && lesson->lessonStatus <= LessonStatus::LastValid;
 }
 
-std::optional<qint64> secondsToStart(const SnapshotLessonPtr &lesson)
+std::optional<qint64> secondsToStart(const LessonPtr &lesson)
 {
     try {
         return CourseEngine::instance()->lessonTimeOffset(lesson, false);
@@ -36,40 +36,40 @@ std::optional<qint64> secondsToStart(const SnapshotLessonPtr &lesson)
 
 } // namespace
 
-bool isSingleLesson(const SnapshotCoursePtr &course)
+bool isSingleLesson(const CoursePtr &course)
 {
     return course
            && (course->courseType == CourseType::SingleLesson
                || course->courseType == CourseType::SingleLessonVariant);
 }
 
-bool isSingleLesson(const SnapshotLessons &lessons)
+bool isSingleLesson(const Lessons &lessons)
 {
-    const SnapshotLessonPtr first = lessons.value(0);
+    const LessonPtr first = lessons.value(0);
     return first
            && (first->lessonType == LessonType::Single || first->lessonType == LessonType::SingleVariant);
 }
 
-bool isUnknowLesson(const SnapshotCoursePtr &course, const SnapshotLessons &lessons)
+bool isUnknowLesson(const CoursePtr &course, const Lessons &lessons)
 {
-    const SnapshotLessonPtr first = lessons.value(0);
+    const LessonPtr first = lessons.value(0);
     return course && first && course->courseAttr == 0 && first->lessonAttr == unknownLessonAttr;
 }
 
-bool isRefreshedByTick(const SnapshotLessonPtr &lesson)
+bool isRefreshedByTick(const LessonPtr &lesson)
 {
     return lesson && lesson->lessonAttrFlag == 0 && lesson->lessonAttr != 0;
 }
 
-qint64 firstStartTime(const SnapshotLessons &lessons)
+qint64 firstStartTime(const Lessons &lessons)
 {
-    const SnapshotLessonPtr first = lessons.value(0);
+    const LessonPtr first = lessons.value(0);
     return first ? first->startTime : 0;
 }
 
-void removeTemporaryLesson(SnapshotLessons &lessons)
+void removeTemporaryLesson(Lessons &lessons)
 {
-    lessons = lessonsWhere(lessons, [](const SnapshotLessonPtr &lesson) {
+    lessons = lessonsWhere(lessons, [](const LessonPtr &lesson) {
         return !lesson || lesson->lessonType != LessonType::Temporary;
     });
 }
@@ -79,12 +79,12 @@ ClusterID courseCluster(quint64 courseId)
     return {courseId, ClusterType::Group};
 }
 
-ClusterID courseKey(quint64 courseId, const SnapshotCoursePtr &course)
+ClusterID courseKey(quint64 courseId, const CoursePtr &course)
 {
     return {courseId, isSingleLesson(course) ? ClusterType::SingleLesson : ClusterType::Group};
 }
 
-SnapshotLessons getValidLesson(quint64 schoolId, quint64 courseId)
+Lessons getValidLesson(quint64 schoolId, quint64 courseId)
 {
     const CourseEngine *engine = CourseEngine::instance();
     return lessonsWhere(engine->courseLessons(schoolId, courseId, false), [engine](const auto &lesson) {
@@ -92,9 +92,9 @@ SnapshotLessons getValidLesson(quint64 schoolId, quint64 courseId)
     });
 }
 
-SnapshotLessons filterLessons(const SnapshotLessons &lessons)
+Lessons filterLessons(const Lessons &lessons)
 {
-    return lessonsWhere(lessons, [single = isSingleLesson(lessons)](const SnapshotLessonPtr &lesson) {
+    return lessonsWhere(lessons, [single = isSingleLesson(lessons)](const LessonPtr &lesson) {
         const auto offset = hasValidStatus(lesson) ? secondsToStart(lesson) : std::nullopt;
         return offset && (single || *offset < shownAheadSeconds);
     });

@@ -40,7 +40,7 @@ struct MemberLookup::MemberInfoWait
 
 std::shared_ptr<ClusterMemberInfo> memberOf(const ClusterID &id, quint64 uid)
 {
-    const ClusterInfoPtr info = ContactsEngine::instance()->getClusterInfo(id, false);
+    const std::shared_ptr<ClusterInfo> info = ContactsEngine::instance()->getClusterInfo(id, false);
     return info ? info->getMember(uid) : nullptr;
 }
 

@@ -15,7 +15,7 @@ bool isGroupOfUser(const ClusterID &id)
 {
     if (id.id() == 0 || id.type() != ClusterType::Group)
         return false;
-    const ClusterInfoPtr info = ContactsEngine::instance()->getClusterInfo(id, false);
+    const std::shared_ptr<ClusterInfo> info = ContactsEngine::instance()->getClusterInfo(id, false);
     return info && info->isValid(CoreEngine::instance()->getCurrentUid());
 }
 
