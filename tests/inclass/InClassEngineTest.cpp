@@ -80,6 +80,22 @@ QStringList repeated(std::initializer_list<std::pair<const char *, int>> counts)
     return found;
 }
 
+using AckSequence = Sandbox::LiveClasses::AckSequence;
+constexpr AckSequence ackSequences[] = {AckSequence::Echoed, AckSequence::Left, AckSequence::Own};
+
+const char *ackSequenceName(AckSequence sequence)
+{
+    switch (sequence) {
+    case AckSequence::Echoed:
+        return "a server that echoes the sequence and the tag";
+    case AckSequence::Left:
+        return "a server that echoes the tag only";
+    case AckSequence::Own:
+        return "a server that numbers its answers its own way";
+    }
+    return "";
+}
+
 bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
 {
     return FileTransferStatusOp::hasStatus(msg->decodeFromExtra("transferState").toInt(), status);
@@ -513,7 +529,8 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
 
 /// In each case two requests carry the same tag: a recall and a text, whose local id is the recalled
 /// message's main id, or a text's first try and its resend. An answer may end only its own request, and one
-/// that comes after its request has ended changes nothing.
+/// that comes after its request has ended changes nothing, whether the server echoes the request's sequence
+/// or the tag alone. Only a recall that is never answered can't be told apart by the tag from a later send.
 TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
 {
     struct Clash
@@ -533,6 +550,8 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
         InClassSendStatus textStatus;
         bool recalled;
         const char *logged;
+        /// With the tag alone, the send's answer is taken for the recall.
+        bool isMistakenByTag = false;
     } cases[] = {
         {"a recall that is never answered, then a send",
          [&](Clash &clash) {
@@ -540,7 +559,7 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              recall(clash.target, nextLocalId());
              clash.text = sendText("Hello");
          },
-         InClassSendStatus::Sent, false, nullptr},
+         InClassSendStatus::Sent, false, nullptr, true},
         {"a send that a muted student made, then a recall",
          [&](Clash &clash) {
              server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
@@ -569,7 +588,7 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              clash.text = sendText("Hello");
              server.restore();
          },
-         InClassSendStatus::Sent, false, "late answer to a recall or hiding that was given up"},
+         InClassSendStatus::Sent, false, "late answer to a recall or hiding that has ended"},
         {"a first try answered after its time-out, while its resend waits",
          [&](Clash &clash) {
              server.delay<ReadableChatInClass>();
@@ -590,41 +609,103 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              recall(clash.target, quint32(clash.text->id()));
              server.restore();
          },
-         InClassSendStatus::Sending, false, "answer to a request that this engine did not make"},
+         InClassSendStatus::Sending, false, "late acknowledgement of a send that has ended"},
     };
 
     // Lower main ids in the other class than in this one, so that a send given a recall's id shows.
     for (int i = 0; i < 10; ++i)
         classes.remember(lesson, student, "Earlier");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto ackSequence : {AckSequence::Echoed, AckSequence::Left}) {
+        classes.setAckSequence(ackSequence);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(ackSequenceName(ackSequence));
+            const bool isMistaken = c.isMistakenByTag && ackSequence == AckSequence::Left;
+            const InClassSendStatus textStatus = isMistaken ? InClassSendStatus::Sending : c.textStatus;
+            const bool isRecalled = isMistaken || c.recalled;
+            Engine::release();
+            engine = Engine::instance();
+            SignalLog sent(engine, &Engine::msgSendSuccess);
+            SignalLog recalled(engine, &Engine::recallChatMsg);
+            const int loggedBefore = c.logged ? log.count(c.logged) : 0;
+            Clash clash;
+
+            c.play(clash);
+            settle();
+            EXPECT_EQ(clash.text->sendStatus(), textStatus);
+            EXPECT_EQ(sent.count(), textStatus == InClassSendStatus::Sent ? 1 : 0);
+            if (textStatus == InClassSendStatus::Sent) {
+                const Messages history = std::get<0>(newestPage());
+                ASSERT_FALSE(history.isEmpty());
+                EXPECT_EQ(clash.text->mainId(), history.last()->mainId()) << "the id that the server gave it";
+            }
+            EXPECT_EQ(clash.target->isUndone(), isRecalled);
+            EXPECT_EQ(std::ranges::count_if(
+                          recalled.all(),
+                          [&](const auto &emission) { return std::get<0>(emission) == clash.target; }),
+                      isRecalled ? 1 : 0);
+            if (c.logged) {
+                EXPECT_EQ(log.count(c.logged), loggedBefore + 1);
+            }
+            server.restore();
+            IxoTime::setOffset({});
+        }
+    }
+}
+
+/// Whether the server echoes the request's sequence, leaves it 0, or numbers its answers its own way (here so
+/// that an answer names the client's next request), the tag that the request carried finds it.
+TEST_F(InClassEngine, EveryServerThatEchoesTheTagAcknowledgesSendsAndCarriesOutCommands)
+{
+    for (const auto ackSequence : ackSequences) {
+        SCOPED_TRACE(ackSequenceName(ackSequence));
+        classes.setAckSequence(ackSequence);
         Engine::release();
         engine = Engine::instance();
         SignalLog sent(engine, &Engine::msgSendSuccess);
         SignalLog recalled(engine, &Engine::recallChatMsg);
-        const int loggedBefore = c.logged ? log.count(c.logged) : 0;
-        Clash clash;
+        SignalLog hidden(engine, &Engine::deleteChatMsg);
+        SignalLog recovered(engine, &Engine::recoverChatMsg);
 
-        c.play(clash);
-        settle();
-        EXPECT_EQ(clash.text->sendStatus(), c.textStatus);
-        EXPECT_EQ(sent.count(), c.textStatus == InClassSendStatus::Sent ? 1 : 0);
-        if (c.textStatus == InClassSendStatus::Sent) {
-            const Messages history = std::get<0>(newestPage());
-            ASSERT_FALSE(history.isEmpty());
-            EXPECT_EQ(clash.text->mainId(), history.last()->mainId()) << "the id that the server gave it";
-        }
-        EXPECT_EQ(clash.target->isUndone(), c.recalled);
-        EXPECT_EQ(
-            std::ranges::count_if(
-                recalled.all(), [&](const auto &emission) { return std::get<0>(emission) == clash.target; }),
-            c.recalled ? 1 : 0);
-        if (c.logged) {
-            EXPECT_EQ(log.count(c.logged), loggedBefore + 1);
-        }
+        const auto first = sendText("First");
+        ASSERT_TRUE(sent.waitFor(1));
+        EXPECT_EQ(first->sendStatus(), InClassSendStatus::Sent);
+        EXPECT_EQ(first->mainId(), std::get<0>(newestPage()).last()->mainId());
+
+        // Held back and answered together: each answer but the last names the request after its own.
+        server.delay();
+        const auto second = sendText("Second");
+        engine->recallChatInClassMsg(lesson, first);
+        engine->hideShowChatInClassMsg(lesson, first);
+        engine->hideShowChatInClassMsg(lesson, first, 0);
         server.restore();
+        ASSERT_TRUE(sent.waitFor(2));
+        ASSERT_TRUE(recovered.waitFor(1));
+        EXPECT_EQ(std::get<0>(sent.last()), second);
+        EXPECT_EQ(second->sendStatus(), InClassSendStatus::Sent);
+        EXPECT_EQ(second->mainId(), std::get<0>(newestPage()).last()->mainId());
+        EXPECT_EQ(recalled.count(), 1);
+        EXPECT_EQ(hidden.count(), 1);
+        EXPECT_TRUE(first->isUndone());
+
+        // A late acknowledgement, and one that names nothing, change nothing.
+        server.delay<ReadableChatInClass>();
+        const auto late = sendText("Late");
+        IxoTime::setOffset(1h);
+        EXPECT_TRUE(waitUntil([&] { return late->sendStatus() == InClassSendStatus::Failed; }));
+        server.restore();
+        AckChatInClassResponse stray;
+        stray.tag = late->id() + 1'000;
+        stray.mainId = 4'000;
+        Sandbox::Switchboard::deliver(stray);
+        settle();
+        EXPECT_EQ(late->sendStatus(), InClassSendStatus::Failed);
+        EXPECT_EQ(sent.count(), 2);
+        EXPECT_EQ(recalled.count() + hidden.count() + recovered.count(), 3);
         IxoTime::setOffset({});
     }
+    EXPECT_EQ(log.count("late acknowledgement of a send that has ended"), 3);
+    EXPECT_EQ(log.count("answer that names no request of this engine"), 3);
 }
 
 TEST_F(InClassEngine, UnansweredRecallsAndClassListRequestsWaitUpToABoundThatTheOldestLeave)
