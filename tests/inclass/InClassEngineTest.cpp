@@ -1497,13 +1497,22 @@ TEST_F(InClassEngine, AFailedTranslationReportsTheErrorAndKeepsTheStoredOne)
     EXPECT_TRUE(msg->translate().isEmpty());
 }
 
-TEST_F(InClassEngine, ARefusalLogsItsCodeInHexWithWhatItMeans)
+/// Each line keeps its own form of the code, and what the code means follows it.
+TEST_F(InClassEngine, ARefusalLogsItsCodeWithWhatItMeans)
 {
     const LogCapture log;
     server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
     sendText("Muted");
+    RecallChatInClass::Response recall;
+    recall.responseCode = ResponseCode::MemberMuted;
+    Sandbox::Switchboard::deliver(recall);
+    HideRecoverChatInClass::Response hide;
+    hide.responseCode = ResponseCode::AccountBanned;
+    Sandbox::Switchboard::deliver(hide);
     settle();
     EXPECT_EQ(log.warningCount("error code: 3060017 (the sender is muted in the cluster)"), 1);
+    EXPECT_EQ(log.warningCount("response fault: 50724887 0x3060017 (the sender is muted in the cluster)"), 1);
+    EXPECT_EQ(log.warningCount("response fault: 50724888 0x3060018 (the account is banned)"), 1);
 }
 
 } // namespace
