@@ -189,7 +189,8 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
     if (!objectPath.isEmpty() && state != UploadState::Failed) {
         const QUrlQuery query = makeImFileUploadQuery(QFileInfo(objectPath).fileName(), size, objectPath);
         const auto registerObject = [&](QString &taskId) {
-            return manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
+            return manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId,
+                                           FileTransferTrackPod());
         };
         if (m_transferTasks.start(image, registerObject) == FileTransferManager::Ok) {
             leaveUpload();

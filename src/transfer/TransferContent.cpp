@@ -42,9 +42,9 @@ QString makeFileContent(quint64 shareId, quint64 shareUid, const QString &fileNa
 
 QString makeImageOptions(const QString &senderName, const QString &content, const QString &courseName)
 {
-    return compactText({{QStringLiteral("strTalker"), senderName},
-                        {QStringLiteral("content"), content},
-                        {QStringLiteral("courseName"), courseName}});
+    return compactText({{InClassOptionKey::StrTalker, senderName},
+                        {InClassOptionKey::Content, content},
+                        {InClassOptionKey::CourseName, courseName}});
 }
 
 QString makeTransferExtra(FileTransferStatus transferState, const QString &localPath)

@@ -19,6 +19,13 @@ QString makeFileContent(quint64 shareId, quint64 shareUid, const QString &fileNa
                         quint32 videoLength = 0, FileSource sourceType = FileSource::LocalDisk,
                         bool isMicrolecture = false);
 
+/// Keys of an in-class message's options, which the other members show.
+namespace InClassOptionKey {
+inline const QLatin1String StrTalker("strTalker");
+inline const QLatin1String Content("content");
+inline const QLatin1String CourseName("courseName");
+} // namespace InClassOptionKey
+
 /// The options of an in-class image message.
 QString makeImageOptions(const QString &senderName, const QString &content, const QString &courseName);
 
