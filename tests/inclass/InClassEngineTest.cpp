@@ -864,6 +864,22 @@ TEST_F(InClassEngine, RepliesToCancelledOrReplacedRequestsAreDropped)
     EXPECT_TRUE(stored(otherLesson).isEmpty());
 }
 
+TEST_F(InClassEngine, AReplyThatComesAfterReleaseReachesNoEngine)
+{
+    classes.remember(lesson, student, "Before");
+    sandbox.web().staySilent(historyPath);
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1);
+    ASSERT_TRUE(waitUntil([&] { return sandbox.web().requests(historyPath).size() == 1; }));
+    Engine::release();
+
+    engine = Engine::instance();
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    sandbox.web().restore(historyPath);
+    ASSERT_FALSE(std::get<0>(newestPage()).isEmpty());
+    EXPECT_EQ(replies.count(), 1);
+    EXPECT_EQ(log.count("response discarded"), 0);
+}
+
 TEST_F(InClassEngine, ALiveMessageThatOvertakesTheNewestPageOnlyShortensIt)
 {
     SignalLog replies(engine, &Engine::replyChatInClassMsgList);
