@@ -113,10 +113,11 @@ void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessage
 
 void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
 {
-    const bool isSuccess = response.GetRspCode() == ResponseCode::Success;
+    const quint32 code = response.GetRspCode();
+    const bool isSuccess = code == ResponseCode::Success;
     if (!isSuccess)
-        qCWarning(lcInClass).noquote()
-            << "error code:" << Qt::hex << response.GetRspCode() << responseMeaning(response.GetRspCode());
+        qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << code
+                                       << QStringLiteral("0x%1").arg(code, 0, 16) << responseMeaning(code);
 
     const Answered answered = takeAnswered(response.GetSequence(), response.GetTag(), isSuccess);
     if (const auto *send = std::get_if<PendingSend>(&answered))
