@@ -127,7 +127,7 @@ void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
     else if (const auto *ended = std::get_if<EndedRequest>(&answered))
         logLate(*ended);
     else if (std::holds_alternative<Unmatched>(answered))
-        qCInfo(lcInClass) << "answer that names no request of this engine, sequence:"
+        qCInfo(lcInClass) << "answer that names no known in-class request, sequence:"
                           << response.GetSequence() << "tag:" << response.GetTag();
 }
 

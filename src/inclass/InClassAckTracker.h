@@ -19,7 +19,7 @@ class ChatInClassMessageStore;
 ///
 /// An acknowledgement names its request by the tag that the request carried: a send's local id, a recall's
 /// or hiding's target main id. Tags clash, since local ids and main ids are counted apart, so where the
-/// answer's sequence is that of one of this engine's requests with the same tag, that request decides. A
+/// answer's sequence is that of one of the process's requests with the same tag, that request decides. A
 /// server may leave the sequence 0 or number its answers its own way; then the tag decides, and the answer
 /// is taken for the oldest request under that tag that still awaits its answer. Either way an answer ends one
 /// request at most, and one that comes after its request has ended changes nothing, also when it was made by
@@ -100,7 +100,8 @@ private:
         bool isAnswered;
     };
 
-    /// An answer that names no request of this engine, by its sequence or its tag: a released engine's.
+    /// An answer that names no request, by its sequence or its tag, that is known here: one that has been
+    /// forgotten, or none of this process's.
     struct Unmatched
     {
     };

@@ -705,7 +705,7 @@ TEST_F(InClassEngine, EveryServerThatEchoesTheTagAcknowledgesSendsAndCarriesOutC
         IxoTime::setOffset({});
     }
     EXPECT_EQ(log.count("late acknowledgement of a send that has ended"), 3);
-    EXPECT_EQ(log.count("answer that names no request of this engine"), 3);
+    EXPECT_EQ(log.count("answer that names no known in-class request"), 3);
 }
 
 TEST_F(InClassEngine, UnansweredRecallsAndClassListRequestsWaitUpToABoundThatTheOldestLeave)
