@@ -171,12 +171,17 @@ InClassAckTracker::Answered InClassAckTracker::takeAnswered(quint32 sequence, qu
                 // Servers answer in order, so the oldest request under the tag that has had no answer is
                 // meant.
                 const auto hasTag = [&](const auto &entry) { return entry.key.tag == tag; };
-                found.consider(List::Send, waits.sends, [&](const PendingSend &send) {
+                const auto awaitsAnswer = [&](const PendingSend &send) {
                     return hasTag(send) && !send.isRefused && !send.isEnding;
-                });
+                };
+                found.consider(List::Send, waits.sends, awaitsAnswer);
                 found.consider(List::Command, waits.commands, hasTag);
+                // While a resend waits, an earlier try of the message can't be told from it, and its answer
+                // may have been lost: either answer says that the message has arrived.
+                const bool isResendWaiting = std::ranges::any_of(waits.sends, awaitsAnswer);
                 found.consider(List::Ended, ended.requests, [&](const EndedRequest &request) {
-                    return hasTag(request) && !request.isAnswered;
+                    return hasTag(request) && !request.isAnswered
+                           && !(isResendWaiting && request.kind == EndedRequest::Kind::Send);
                 });
             }
 

@@ -21,9 +21,10 @@ class ChatInClassMessageStore;
 /// or hiding's target main id. Tags clash, since local ids and main ids are counted apart, so where the
 /// answer's sequence is that of one of the process's requests with the same tag, that request decides. A
 /// server may leave the sequence 0 or number its answers its own way; then the tag decides, and the answer
-/// is taken for the oldest request under that tag that still awaits its answer. Either way an answer ends one
-/// request at most, and one that comes after its request has ended changes nothing, also when it was made by
-/// an engine that has been released since.
+/// is taken for the oldest request under that tag that still awaits its answer, a resend before an earlier
+/// try of its message, whose answer may have been lost. Either way an answer ends one request at most, and
+/// one that comes after its request has ended changes nothing, also when it was made by an engine that has
+/// been released since.
 class InClassAckTracker
 {
 public:

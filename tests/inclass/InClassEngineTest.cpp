@@ -530,7 +530,8 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
 /// In each case two requests carry the same tag: a recall and a text, whose local id is the recalled
 /// message's main id, or a text's first try and its resend. An answer may end only its own request, and one
 /// that comes after its request has ended changes nothing, whether the server echoes the request's sequence
-/// or the tag alone. Only a recall that is never answered can't be told apart by the tag from a later send.
+/// or the tag alone. Only a recall that is never answered can't be told apart by the tag from a later send,
+/// nor a message's tries from each other.
 TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
 {
     struct Clash
@@ -552,6 +553,9 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
         const char *logged;
         /// With the tag alone, the send's answer is taken for the recall.
         bool isMistakenByTag = false;
+        /// With the tag alone, the first try's late answer is taken for its resend, whose copy the server
+        /// numbered next.
+        bool isFirstCopyByTag = false;
     } cases[] = {
         {"a recall that is never answered, then a send",
          [&](Clash &clash) {
@@ -598,7 +602,18 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
              server.restore();
          },
-         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended"},
+         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended", false, true},
+        {"a first try whose answer is lost, then its resend after the time-out",
+         [&](Clash &clash) {
+             server.staySilent<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             IxoTime::setOffset(1h);
+             EXPECT_TRUE(waitUntil([&] { return clash.text->sendStatus() == InClassSendStatus::Failed; }));
+             IxoTime::setOffset({});
+             server.restore();
+             EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
+         },
+         InClassSendStatus::Sent, false, nullptr},
         {"a released engine's send answered while the next engine's recall waits",
          [&](Clash &clash) {
              server.delay<ReadableChatInClass>();
@@ -636,8 +651,10 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
             EXPECT_EQ(sent.count(), textStatus == InClassSendStatus::Sent ? 1 : 0);
             if (textStatus == InClassSendStatus::Sent) {
                 const Messages history = std::get<0>(newestPage());
-                ASSERT_FALSE(history.isEmpty());
-                EXPECT_EQ(clash.text->mainId(), history.last()->mainId()) << "the id that the server gave it";
+                const qsizetype fromEnd = c.isFirstCopyByTag && ackSequence == AckSequence::Left ? 2 : 1;
+                ASSERT_GE(history.size(), fromEnd);
+                EXPECT_EQ(clash.text->mainId(), history.at(history.size() - fromEnd)->mainId())
+                    << "the id that the server gave it";
             }
             EXPECT_EQ(clash.target->isUndone(), isRecalled);
             EXPECT_EQ(std::ranges::count_if(
