@@ -116,8 +116,7 @@ void InClassAckTracker::onAckChatInClass(const AckChatInClassResponse &response)
     const quint32 code = response.GetRspCode();
     const bool isSuccess = code == ResponseCode::Success;
     if (!isSuccess)
-        qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << code
-                                       << QStringLiteral("0x%1").arg(code, 0, 16) << responseMeaning(code);
+        qCWarning(lcInClass).noquote() << "error code:" << Qt::hex << code << responseMeaning(code);
 
     const Answered answered = takeAnswered(response.GetSequence(), response.GetTag(), isSuccess);
     if (const auto *send = std::get_if<PendingSend>(&answered))
