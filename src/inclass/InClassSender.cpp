@@ -83,7 +83,7 @@ ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QStrin
     auto msg = makeOwnInClassMessage(envelope, MessageType::Image, content, senderName,
                                      quint32(IxoTime::getSecsSinceEpoch()));
     msg->setOptions(makeImageOptions(senderName, content, envelope.courseName));
-    msg->setExtra(makeTransferExtra(status, url.toLocalFile()));
+    msg->setExtra(makeInClassTransferExtra(status, url.toLocalFile()));
     qCInfo(lcInClass) << "send image msg in class" << msg->id() << content;
     return msg;
 }

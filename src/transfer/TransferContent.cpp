@@ -1,9 +1,11 @@
 #include "transfer/TransferContent.h"
 
+#include "platform/common/ChatInClassMessage.h"
 #include "platform/common/MessageKeys.h"
 #include "support/Namespaces.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +55,15 @@ QString makeTransferExtra(FileTransferStatus transferState, const QString &local
         {{ExtraKey::TransferState, FileTransferStatusOp::mergeTransferStatus(0, transferState)},
          {ExtraKey::LocalPath, localPath},
          {ExtraKey::FileName, QFileInfo(localPath).fileName()}});
+}
+
+QString makeInClassTransferExtra(FileTransferStatus transferState, const QString &localPath)
+{
+    IxoEngine::ChatInClassMessage msg;
+    msg.encodeToExtra(ExtraKey::TransferState, FileTransferStatusOp::mergeTransferStatus(0, transferState));
+    msg.encodeToExtra(ExtraKey::LocalPath, localPath);
+    msg.encodeToExtra(ExtraKey::FileName, localPath.section(QDir::separator(), -1));
+    return msg.extra();
 }
 
 QString makeImageName(qint64 secsSinceEpoch)

@@ -31,6 +31,9 @@ QString makeImageOptions(const QString &senderName, const QString &content, cons
 
 /// The first extra of a message whose file travels.
 QString makeTransferExtra(FileTransferStatus transferState, const QString &localPath);
+/// The same for an in-class image, in the in-class message's own form; its file name is what follows the
+/// path's last native separator.
+QString makeInClassTransferExtra(FileTransferStatus transferState, const QString &localPath);
 
 /// The name, without a suffix, under which an image of that time is offered for saving.
 QString makeImageName(qint64 secsSinceEpoch);
