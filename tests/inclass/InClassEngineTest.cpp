@@ -507,6 +507,47 @@ TEST_F(InClassEngine, AnUploadThatTheNetworkAbortsFailsItsImage)
     EXPECT_TRUE(sent.waitFor(1));
 }
 
+/// An upload that names its object has that object registered, also when it failed; the failure then ends
+/// the registration's task, and with it the message.
+TEST_F(InClassEngine, AnUploadThatNamesItsObjectHasItRegisteredEvenWhenItFailed)
+{
+    namespace Path = Sandbox::WebPath;
+    IxoChatEngine::LifetimeGuard guard(engine);
+    IxoChatEngine::ChatInClassMessageStore store;
+    IxoChatEngine::InClassAckTracker acks(*engine, store);
+    IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassOutbox outbox(acks, resending);
+    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
+    sandbox.web().staySilent(Path::imUploadFile);
+    for (const UploadState state : {UploadState::Complete, UploadState::Aborted, UploadState::Failed}) {
+        SCOPED_TRACE(int(state));
+        SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
+        const auto registrations = sandbox.web().requests(Path::imUploadFile).size();
+        const auto msg = std::make_shared<ChatInClassMessage>(lesson, Sandbox::Sandbox::ownUid, "Ada", 0, 0,
+                                                              MessageType::Image, R"({"fileId":"picture"})",
+                                                              now(), InClassSendStatus::Sending, "{}");
+        msg->setId(quint64(engine->getCurMsgIdInClass()));
+
+        transfers.onChatFileUploaded({.msgPtr = msg}, state, "upload/02/task/picture.png", 10);
+        ASSERT_TRUE(
+            waitUntil([&] { return sandbox.web().requests(Path::imUploadFile).size() > registrations; }));
+        EXPECT_EQ(sandbox.web().requests(Path::imUploadFile).back().value("filePath"),
+                  "upload/02/task/picture.png");
+        if (state != UploadState::Failed) {
+            EXPECT_EQ(reports.count(), 0);
+            EXPECT_TRUE(transfers.isSending(msg->id()));
+            continue;
+        }
+        ASSERT_EQ(reports.count(), 1);
+        const auto [taskId, status, json, networkError, errorNo] = reports.last();
+        EXPECT_EQ(status, FileTransferStatus::UploadFailed);
+        transfers.onFileTransferTaskFinish(taskId, status, json, errorNo);
+        EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
+        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::UploadFailed));
+        EXPECT_FALSE(transfers.isSending(msg->id())) << "the registration's task has ended";
+    }
+}
+
 TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
 {
     SignalLog recalled(engine, &Engine::recallChatMsg);
