@@ -45,6 +45,11 @@ QVariant ChatInClassMessage::decodeFromContent(const QString &key, const QVarian
     return inner.contains(key) ? inner.value(key).toVariant() : defaultValue;
 }
 
+void ChatInClassMessage::encodeToOption(const QString &key, const QVariant &value)
+{
+    encodeTo(&Fields::options, key, value);
+}
+
 QVariant ChatInClassMessage::decodeFromOption(const QString &key, const QVariant &defaultValue) const
 {
     return JsonText::value(options(), key, defaultValue);

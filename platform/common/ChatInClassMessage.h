@@ -84,6 +84,7 @@ public:
     void encodeToContent(const QString &key, const QVariant &value);
     /// Also looks inside the "content" of a received message, be that an object or JSON text.
     QVariant decodeFromContent(const QString &key, const QVariant &defaultValue = {}) const;
+    void encodeToOption(const QString &key, const QVariant &value);
     QVariant decodeFromOption(const QString &key, const QVariant &defaultValue = {}) const;
     void encodeToExtra(const QString &key, const QVariant &value);
     QVariant decodeFromExtra(const QString &key, const QVariant &defaultValue = {}) const;

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
+
 namespace Sandbox {
 
 namespace {
@@ -140,7 +142,21 @@ public:
         return WebResponse::envelope(records, 0);
     }
 
+    quint32 ackSequenceOf(const IRequest &request) const
+    {
+        switch (ackSequence.load()) {
+        case AckSequence::Left:
+            return 0;
+        case AckSequence::Own:
+            return request.GetSequence() + 1;
+        case AckSequence::Echoed:
+            break;
+        }
+        return request.GetSequence();
+    }
+
     IxoBase::Locked<Courses> courses;
+    std::atomic<AckSequence> ackSequence = AckSequence::Echoed;
 
 private:
     IxoBase::Locked<std::map<quint64, std::vector<ClassRecord>>> m_histories;
@@ -199,14 +215,20 @@ void LiveClasses::setCourseClasses(quint64 courseId, const std::vector<ServerPro
     m_state->courses.with([&](State::Courses &courses) { courses.classes[courseId] = classes; });
 }
 
+void LiveClasses::setAckSequence(AckSequence sequence)
+{
+    m_state->ackSequence = sequence;
+}
+
 void LiveClasses::acknowledgeRequests(Switchboard &server)
 {
     // Unless the request is refused, `perform` completes the user's record and returns its main id.
-    const auto acknowledge = [&server](const InClassRequest &request, quint8 groupId, auto perform) {
+    const auto acknowledge = [&server, state = m_state](const InClassRequest &request, quint8 groupId,
+                                                        auto perform) {
         const ClassRecord record{ClassID(request.classId, groupId, request.schoolId, request.courseId),
                                  IxoEngine::CoreEngine::instance()->getCurrentUid()};
         auto ack = classAnnouncementOf<AckChatInClassResponse>(record);
-        ack.sequence = request.GetSequence();
+        ack.sequence = state->ackSequenceOf(request);
         ack.tag = request.tag;
         ack.responseCode = server.resultFor(request);
         if (ack.responseCode == ResponseCode::Success)

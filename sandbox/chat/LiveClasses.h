@@ -19,6 +19,16 @@ class LiveClasses
 public:
     using ClassID = IxoEngine::ContactsInClassID;
 
+    /// What an acknowledgement carries as its transport sequence. Its tag is always the request's.
+    enum class AckSequence {
+        /// The request's own.
+        Echoed,
+        /// None: 0.
+        Left,
+        /// The server's own numbering, one past the request's: it names the client's next request.
+        Own,
+    };
+
     static inline const QLatin1String historyPath{"classroomchat/getChatList"};
 
     LiveClasses(Switchboard &server, WebService &web);
@@ -34,6 +44,8 @@ public:
     /// A course with an empty name is unknown to the name service.
     void addSlaveClass(quint64 masterClassId, const ClassID &slave, const QString &courseName);
     void setCourseClasses(quint64 courseId, const std::vector<ServerProxy::ClassInfo> &classes);
+    /// Echoed until set.
+    void setAckSequence(AckSequence sequence);
 
 private:
     /// Shared with the handlers, which the servers keep.

@@ -151,7 +151,7 @@ private:
     InClassTransfers m_transfers{*this, m_guard, m_outbox, m_resending};
     InClassSender m_sender{*this,       m_store, m_feed,         m_outbox,
                            m_transfers, m_acks,  m_slaveClasses, m_resending};
-    InClassPager m_pager{*this, m_guard, m_store, m_filter};
+    InClassPager m_pager{*this, m_store, m_filter};
     InClassReceiver m_receiver{*this, m_store, m_feed, m_pager, m_filter};
     InClassCourseClasses m_courseClasses{*this};
     InClassTranslator m_translator{*this, m_guard, m_store};

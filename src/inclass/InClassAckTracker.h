@@ -17,9 +17,14 @@ class ChatInClassMessageStore;
 
 /// The sends, recalls and hidings that await the server's acknowledgement.
 ///
-/// The tags of the requests can clash: a send carries its local id, the others their target's main id. So an
-/// acknowledgement is matched by the sequence of the request that it answers, which is unique in the
-/// process: it ends only that request, and a late one, whose request has ended, changes nothing.
+/// An acknowledgement names its request by the tag that the request carried: a send's local id, a recall's
+/// or hiding's target main id. Tags clash, since local ids and main ids are counted apart, so where the
+/// answer's sequence is that of one of the process's requests with the same tag, that request decides. A
+/// server may leave the sequence 0 or number its answers its own way; then the tag decides, and the answer
+/// is taken for the oldest request under that tag that still awaits its answer, a resend before an earlier
+/// try of its message, whose answer may have been lost. Either way an answer ends one request at most, and
+/// one that comes after its request has ended changes nothing, also when it was made by an engine that has
+/// been released since.
 class InClassAckTracker
 {
 public:
@@ -32,18 +37,22 @@ public:
     /// A late answer to a recall or hiding is still carried out, so they have no time limit; at most this
     /// many wait.
     static constexpr std::size_t commandBound = 1'000;
-    /// How many of the requests that ended unanswered are remembered, so that their late answers are logged
-    /// for what they are.
+    /// How many of the requests of the process that have ended are remembered, so that their late answers
+    /// are known for what they are.
     static constexpr std::size_t endedBound = 1'000;
 
     InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store);
+    /// What still waits has ended without its answer.
+    ~InClassAckTracker();
+    Q_DISABLE_COPY_MOVE(InClassAckTracker)
 
     /// Enters a send whose request has \a sequence; the time-out counts from \a startMSecs. A send of the
     /// message that is waiting already gives way to this one.
     void addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs, quint32 sequence);
     /// Whether a send of the message with this local id awaits its acknowledgement.
     bool isWaiting(quint64 localId) const;
-    /// Enters a recall, hiding or recovery of \a target whose request has \a sequence. It has no time-out.
+    /// Enters a recall, hiding or recovery of \a target whose request has \a sequence and the target's main
+    /// id as its tag. It has no time-out.
     void addCommand(Operation operation, const ChatInClassMessagePtr &target, quint32 sequence);
 
     void onAckChatInClass(const AckChatInClassResponse &response);
@@ -51,12 +60,21 @@ public:
     void onWaitThreadWorker();
 
 private:
-    struct PendingSend
+    /// What names a request, and its place among all requests, the oldest first.
+    struct RequestKey
     {
         quint32 sequence;
-        quint64 localId;
+        quint64 tag;
+        quint64 order;
+    };
+
+    struct PendingSend
+    {
+        RequestKey key;
         ChatInClassMessagePtr msg;
         qint64 startMSecs = 0;
+        /// The server refused it: it waits for its time-out, and no other answer is taken for it by its tag.
+        bool isRefused = false;
         /// Its end is being recorded: it still counts as waiting, so that no resend starts before then, but
         /// nothing takes it again.
         bool isEnding = false;
@@ -64,13 +82,13 @@ private:
 
     struct PendingCommand
     {
-        quint32 sequence;
+        RequestKey key;
         Operation operation;
         ChatInClassMessagePtr target;
     };
 
-    /// A request that ended before its answer came: a send by its local id, a command by its target's
-    /// main id.
+    /// A request that has ended: answered, or left without its answer (timed out, given up, or replaced by a
+    /// resend).
     struct EndedRequest
     {
         enum class Kind {
@@ -78,34 +96,43 @@ private:
             Command
         };
 
-        quint32 sequence;
+        RequestKey key;
         Kind kind;
-        quint64 id;
+        bool isAnswered;
     };
 
-    /// An answer whose sequence was never entered here: a released engine's request.
-    struct UnknownRequest
+    /// An answer that names no request, by its sequence or its tag, that is known here: one that has been
+    /// forgotten, or none of this process's.
+    struct Unmatched
     {
     };
 
     /// What an answer settles: nothing more (a refused send, which waits for its time-out; a refused
-    /// command), an acknowledged send, a carried-out command, or a request that had ended.
-    using Answered = std::variant<std::monostate, PendingSend, PendingCommand, EndedRequest, UnknownRequest>;
+    /// command), an acknowledged send, a carried-out command, a request that had ended, or nothing known.
+    using Answered = std::variant<std::monostate, PendingSend, PendingCommand, EndedRequest, Unmatched>;
 
     struct Waits
     {
         std::vector<PendingSend> sends;
         std::vector<PendingCommand> commands;
-        std::deque<EndedRequest> ended;
-
-        void remember(const EndedRequest &request);
     };
 
-    Answered takeAnswered(quint32 sequence, bool isSuccess);
+    /// Kept for the process, as its engines share one count of local ids. Locked after the waits.
+    struct EndedRequests
+    {
+        std::deque<EndedRequest> requests;
+
+        void remember(const RequestKey &key, EndedRequest::Kind kind, bool isAnswered);
+    };
+
+    static RequestKey keyOf(quint32 sequence, quint64 tag);
+    static Locked<EndedRequests> &endedRequests();
+
+    Answered takeAnswered(quint32 sequence, quint64 tag, bool isSuccess);
     static void logLate(const EndedRequest &ended);
     void completeSend(const PendingSend &send, quint32 mainId);
     void completeCommand(Operation operation, const ChatInClassMessagePtr &target);
-    void endSend(quint32 sequence);
+    void endSend(quint64 order);
 
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;

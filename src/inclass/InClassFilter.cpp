@@ -6,7 +6,7 @@ namespace IxoChatEngine {
 
 std::shared_ptr<ClusterInfo> courseClusterOf(const ContactsInClassID &id)
 {
-    return ContactsEngine::instance()->getClusterInfo(ClusterID(id.courseId(), ClusterType::Group));
+    return ContactsEngine::instance()->getClusterInfo(ClusterID(id.courseId(), ClusterType::Group), false);
 }
 
 void InClassFilter::set(bool isEnabled, const ContactsInClassID &id)

@@ -6,7 +6,6 @@
 #include "platform/core/CoreEngine.h"
 #include "platform/serverproxy/Codes.h"
 #include "platform/webproxy/IxoNetworkUtil.h"
-#include "support/LifetimeGuard.h"
 #include "support/Logging.h"
 #include "transfer/ChatImageFiles.h"
 #include "transfer/TransferContent.h"
@@ -62,7 +61,7 @@ void restoreHistoryImage(ChatInClassMessage &msg, const HistoryRecord &record)
 
 } // namespace
 
-void requestInClassPage(const InClassPageQuery &query, const LifetimeGuard &guard,
+void requestInClassPage(const InClassPageQuery &query, QObject *context,
                         std::function<void(const IxoNetworkResult &)> onReply)
 {
     IxoNetworkUtil::RequestParams form{
@@ -78,16 +77,17 @@ void requestInClassPage(const InClassPageQuery &query, const LifetimeGuard &guar
     if (query.lastMsgId != 0)
         form.insert(QStringLiteral("lastMsgId"), QString::number(query.lastMsgId));
 
-    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("classroomchat/getChatList"));
-    IxoNetworkUtil::instance()->postUrlEncoded(url, form)->start(guard.posted(
-        [onReply = std::move(onReply)](const IxoNetworkResultPtr &result) { onReply(*result); }));
+    const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("classroomchat/getChatList"), QString());
+    IxoNetworkUtil::instance()->postUrlEncoded(url, form)->run(
+        context, [onReply = std::move(onReply)](const IxoNetworkResultPtr &result) { onReply(*result); });
 }
 
 std::optional<QJsonArray> inClassRecordsOf(const IxoNetworkResult &result)
 {
     // Unlike the other services, this one reports success as error number 0.
-    if (result.succeeded() && result.getErrorNo() == 0 && !result.getJsonObject().isEmpty())
-        return result.getJsonObject().value(QLatin1String("data")).toArray();
+    const QJsonDocument reply = QJsonDocument::fromJson(result.getBytesData());
+    if (result.qtNetworkError() == 0 && result.getErrorNo() == 0 && reply.isObject())
+        return reply.object().value(QLatin1String("data")).toArray();
 
     qCInfo(lcInClass).noquote() << QStringLiteral("url:%1, errorNo=%2, errorString:%3")
                                        .arg(result.getUrl(), QString::number(result.getErrorNo()),

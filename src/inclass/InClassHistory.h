@@ -8,13 +8,13 @@
 #include <optional>
 
 class IxoNetworkResult;
+class QObject;
 
 // The web service that keeps a class's history: its request, and the records of its reply.
 
 namespace IxoChatEngine {
 
 class InClassFilter;
-class LifetimeGuard;
 
 struct InClassPageQuery
 {
@@ -33,8 +33,8 @@ struct InClassPage
     quint8 delCount = 0;
 };
 
-/// Calls \a onReply on the thread of the guard's owner, unless the guard has ended first.
-void requestInClassPage(const InClassPageQuery &query, const LifetimeGuard &guard,
+/// Calls \a onReply on the thread of \a context, and not at all once that is gone.
+void requestInClassPage(const InClassPageQuery &query, QObject *context,
                         std::function<void(const IxoNetworkResult &)> onReply);
 
 /// The records of a reply, oldest first. Nothing, after a log line, when the request has failed.

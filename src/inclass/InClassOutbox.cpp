@@ -48,8 +48,9 @@ void InClassOutbox::send(const ChatInClassMessagePtr &msg, Attempt attempt, cons
         attachment.isEmpty() ? nullptr : attachment.constData(), audience.flags, slaveIdsOf(audience),
         quint16(msg->type()), msg->toSvrJsonString().toStdString(), msg->id(), 0, nullptr);
     const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
-    m_acks.addToSendWaitList(msg, attempt == Attempt::First ? stamped.count() : IxoTime::getMSecsSinceEpoch(),
-                             request.GetSequence());
+    m_acks.addToSendWaitList(
+        msg, attempt == Attempt::First ? stamped.count() : IxoTime::getDateTime().toMSecsSinceEpoch(),
+        request.GetSequence());
     m_resending.releaseHeldHere(msg->id());
     request.send();
 }

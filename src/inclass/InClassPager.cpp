@@ -18,10 +18,9 @@ constexpr quint8 detectingPageSize = 30;
 
 } // namespace
 
-InClassPager::InClassPager(ChatInClassEngine &engine, const LifetimeGuard &guard,
-                           ChatInClassMessageStore &store, const InClassFilter &filter)
+InClassPager::InClassPager(ChatInClassEngine &engine, ChatInClassMessageStore &store,
+                           const InClassFilter &filter)
     : m_engine(engine),
-      m_guard(guard),
       m_store(store),
       m_filter(filter),
       m_holeCheckTimer(&engine)
@@ -46,7 +45,7 @@ void InClassPager::start(const InClassPageQuery &query, bool isGodClass, bool is
 void InClassPager::send(const InClassPageQuery &query)
 {
     const Ticket ticket{query, m_requestGeneration};
-    requestInClassPage(query, m_guard,
+    requestInClassPage(query, &m_engine,
                        [this, ticket](const IxoNetworkResult &result) { onChatListReply(ticket, result); });
 }
 
@@ -151,7 +150,7 @@ void InClassPager::detectingRequestChatMsgList(const ChatInClassMsgListRequest &
     InClassPageQuery query = request.query;
     query.lastMsgId = oldestMainId;
     query.count = detectingPageSize;
-    requestInClassPage(query, m_guard,
+    requestInClassPage(query, &m_engine,
                        [this, listId = request.listId, generation = m_requestGeneration.load()](
                            const IxoNetworkResult &result) { onDetectingReply(listId, generation, result); });
 }

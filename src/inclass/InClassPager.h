@@ -10,15 +10,14 @@
 namespace IxoChatEngine {
 
 class ChatInClassMessageStore;
-class LifetimeGuard;
 
 /// Pages through the history of one class at a time, and repeats a request for messages that reached the
 /// server late. Requests come from any thread; replies and ticks run on the engine's.
 class InClassPager
 {
 public:
-    InClassPager(ChatInClassEngine &engine, const LifetimeGuard &guard, ChatInClassMessageStore &store,
-                 const InClassFilter &filter);
+    /// Replies come to the engine's thread, and not at all once the engine is gone.
+    InClassPager(ChatInClassEngine &engine, ChatInClassMessageStore &store, const InClassFilter &filter);
 
     /// Remembers \a query in place of the last one, and sends it.
     void start(const InClassPageQuery &query, bool isGodClass, bool isCheckMsgHole);
@@ -71,7 +70,6 @@ private:
     void resetHoleCheckTimer();
 
     ChatInClassEngine &m_engine;
-    const LifetimeGuard &m_guard;
     ChatInClassMessageStore &m_store;
     const InClassFilter &m_filter;
     QTimer m_holeCheckTimer;

@@ -82,8 +82,9 @@ void InClassReceiver::onHideRecoverChatInClass(const HideRecoverChatInClass::Res
 ChatInClassMessagePtr InClassReceiver::acceptNotice(const InClassNotice &notice, MessageType type)
 {
     if (notice.GetResponseCode() != ResponseCode::Success) {
-        qCWarning(lcInClass).nospace().noquote()
-            << "response fault: " << responseCodeText(notice.GetResponseCode());
+        const quint32 code = notice.GetResponseCode();
+        qCWarning(lcInClass).noquote().nospace()
+            << "response fault: " << code << " 0x" << Qt::hex << code << ' ' << responseMeaning(code);
         return nullptr;
     }
     m_pager.noteLiveMessage(notice.GetCID(), notice.GetMsgSubID());

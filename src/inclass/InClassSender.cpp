@@ -47,10 +47,18 @@ ChatInClassMessagePtr makeOwnInClassMessage(const Envelope &envelope, MessageTyp
     msg->setTime(time);
     msg->setType(type);
     msg->setContent(content);
-    // A text has the same three options as an image.
-    msg->setOptions(makeImageOptions(senderName, content, envelope.courseName));
     if (!envelope.isLocalClassroom)
         msg->setSendStatus(InClassSendStatus::Sending);
+    return msg;
+}
+
+ChatInClassMessagePtr makeOwnInClassText(const Envelope &envelope, const QString &text,
+                                         const QString &senderName, quint32 time)
+{
+    auto msg = makeOwnInClassMessage(envelope, MessageType::Text, text, senderName, time);
+    msg->encodeToOption(InClassOptionKey::StrTalker, senderName);
+    msg->encodeToOption(InClassOptionKey::Content, text);
+    msg->encodeToOption(InClassOptionKey::CourseName, envelope.courseName);
     return msg;
 }
 
@@ -74,7 +82,8 @@ ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QStrin
 {
     auto msg = makeOwnInClassMessage(envelope, MessageType::Image, content, senderName,
                                      quint32(IxoTime::getSecsSinceEpoch()));
-    msg->setExtra(makeTransferExtra(status, url.toLocalFile()));
+    msg->setOptions(makeImageOptions(senderName, content, envelope.courseName));
+    msg->setExtra(makeInClassTransferExtra(status, url.toLocalFile()));
     qCInfo(lcInClass) << "send image msg in class" << msg->id() << content;
     return msg;
 }
@@ -105,7 +114,7 @@ InClassSender::InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore 
 int InClassSender::sendText(const Envelope &envelope, quint32 time, const QString &text)
 {
     const QString senderName = senderNameIn(envelope.id, "send text msg, clusterNikeName:");
-    const auto msg = makeOwnInClassMessage(envelope, MessageType::Text, text, senderName, time);
+    const auto msg = makeOwnInClassText(envelope, text, senderName, time);
     qCInfo(lcInClass) << "send text msg in class" << msg->id();
     storeForShownClasses(msg);
     m_feed.showOwn(msg);
@@ -122,7 +131,7 @@ int InClassSender::sendDoubleTeacherText(const Envelope &envelope, quint32 time,
     if (slaveClassIds.isEmpty())
         return InClassResult::Refused;
 
-    const auto msg = makeOwnInClassMessage(envelope, MessageType::Text, text, senderName, time);
+    const auto msg = makeOwnInClassText(envelope, text, senderName, time);
     storeForRequestedClasses(*msg, slaveClassIds);
     qCInfo(lcInClass) << "send text msg in double teacher velisto" << msg->id();
     m_feed.showOwn(msg);

@@ -178,13 +178,22 @@ void InClassTransfers::onChatFileUploaded(const ImageTransferMsgInfo &image, Upl
         });
     };
     FileTransferManager *manager = FileTransferManager::instance();
-    if (!objectPath.isEmpty() && state != UploadState::Failed) {
+    if (!objectPath.isEmpty()) {
+        // Even a failed upload that names its object has it registered; the failure then ends that task.
         const QUrlQuery query = makeImFileUploadQuery(QFileInfo(objectPath).fileName(), size, objectPath);
+        QString registrationTaskId;
         const auto registerObject = [&](QString &taskId) {
-            return manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId);
+            const int result =
+                manager->uploadFilePath(QUrl(makeImFileUploadUrl()), query, taskId, FileTransferTrackPod());
+            registrationTaskId = taskId;
+            return result;
         };
         if (m_transferTasks.start(image, registerObject) == FileTransferManager::Ok) {
             leaveUpload();
+            if (state == UploadState::Failed) {
+                Q_EMIT manager->updateStatus(registrationTaskId, FileTransferStatus::UploadFailed, {}, 0,
+                                             ownReportErrorNo);
+            }
             return;
         }
     }

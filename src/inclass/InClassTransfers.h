@@ -42,9 +42,11 @@ public:
     void onFileTransferTaskFinish(const QString &taskId, FileTransferStatus status,
                                   const QJsonObject &jsonData, int errorNo);
 
-private:
+    /// The upload manager's report of the end of an upload.
     void onChatFileUploaded(const ImageTransferMsgInfo &image, UploadState state, const QString &objectPath,
                             qint64 size);
+
+private:
     /// Shares the file that upload \a uploadTaskId has registered, as the content's "shareId" names it.
     void shareRegisteredFile(const QString &uploadTaskId, const ImageTransferMsgInfo &image);
     /// Shares the file that the content's "shareId" names.

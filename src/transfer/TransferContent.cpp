@@ -1,9 +1,11 @@
 #include "transfer/TransferContent.h"
 
+#include "platform/common/ChatInClassMessage.h"
 #include "platform/common/MessageKeys.h"
 #include "support/Namespaces.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,9 +44,9 @@ QString makeFileContent(quint64 shareId, quint64 shareUid, const QString &fileNa
 
 QString makeImageOptions(const QString &senderName, const QString &content, const QString &courseName)
 {
-    return compactText({{QStringLiteral("strTalker"), senderName},
-                        {QStringLiteral("content"), content},
-                        {QStringLiteral("courseName"), courseName}});
+    return compactText({{InClassOptionKey::StrTalker, senderName},
+                        {InClassOptionKey::Content, content},
+                        {InClassOptionKey::CourseName, courseName}});
 }
 
 QString makeTransferExtra(FileTransferStatus transferState, const QString &localPath)
@@ -53,6 +55,15 @@ QString makeTransferExtra(FileTransferStatus transferState, const QString &local
         {{ExtraKey::TransferState, FileTransferStatusOp::mergeTransferStatus(0, transferState)},
          {ExtraKey::LocalPath, localPath},
          {ExtraKey::FileName, QFileInfo(localPath).fileName()}});
+}
+
+QString makeInClassTransferExtra(FileTransferStatus transferState, const QString &localPath)
+{
+    IxoEngine::ChatInClassMessage msg;
+    msg.encodeToExtra(ExtraKey::TransferState, FileTransferStatusOp::mergeTransferStatus(0, transferState));
+    msg.encodeToExtra(ExtraKey::LocalPath, localPath);
+    msg.encodeToExtra(ExtraKey::FileName, localPath.section(QDir::separator(), -1));
+    return msg.extra();
 }
 
 QString makeImageName(qint64 secsSinceEpoch)

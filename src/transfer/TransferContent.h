@@ -19,11 +19,21 @@ QString makeFileContent(quint64 shareId, quint64 shareUid, const QString &fileNa
                         quint32 videoLength = 0, FileSource sourceType = FileSource::LocalDisk,
                         bool isMicrolecture = false);
 
+/// Keys of an in-class message's options, which the other members show.
+namespace InClassOptionKey {
+inline const QLatin1String StrTalker("strTalker");
+inline const QLatin1String Content("content");
+inline const QLatin1String CourseName("courseName");
+} // namespace InClassOptionKey
+
 /// The options of an in-class image message.
 QString makeImageOptions(const QString &senderName, const QString &content, const QString &courseName);
 
 /// The first extra of a message whose file travels.
 QString makeTransferExtra(FileTransferStatus transferState, const QString &localPath);
+/// The same for an in-class image, in the in-class message's own form; its file name is what follows the
+/// path's last native separator.
+QString makeInClassTransferExtra(FileTransferStatus transferState, const QString &localPath);
 
 /// The name, without a suffix, under which an image of that time is offered for saving.
 QString makeImageName(qint64 secsSinceEpoch);

@@ -82,6 +82,22 @@ QStringList repeated(std::initializer_list<std::pair<const char *, int>> counts)
     return found;
 }
 
+using AckSequence = Sandbox::LiveClasses::AckSequence;
+constexpr AckSequence ackSequences[] = {AckSequence::Echoed, AckSequence::Left, AckSequence::Own};
+
+const char *ackSequenceName(AckSequence sequence)
+{
+    switch (sequence) {
+    case AckSequence::Echoed:
+        return "a server that echoes the sequence and the tag";
+    case AckSequence::Left:
+        return "a server that echoes the tag only";
+    case AckSequence::Own:
+        return "a server that numbers its answers its own way";
+    }
+    return "";
+}
+
 bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
 {
     return FileTransferStatusOp::hasStatus(msg->decodeFromExtra("transferState").toInt(), status);
@@ -498,6 +514,47 @@ TEST_F(InClassEngine, AnUploadThatTheNetworkAbortsFailsItsImage)
     EXPECT_TRUE(sent.waitFor(1));
 }
 
+/// An upload that names its object has that object registered, also when it failed; the failure then ends
+/// the registration's task, and with it the message.
+TEST_F(InClassEngine, AnUploadThatNamesItsObjectHasItRegisteredEvenWhenItFailed)
+{
+    namespace Path = Sandbox::WebPath;
+    IxoChatEngine::LifetimeGuard guard(engine);
+    IxoChatEngine::ChatInClassMessageStore store;
+    IxoChatEngine::InClassAckTracker acks(*engine, store);
+    IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassOutbox outbox(acks, resending);
+    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
+    sandbox.web().staySilent(Path::imUploadFile);
+    for (const UploadState state : {UploadState::Complete, UploadState::Aborted, UploadState::Failed}) {
+        SCOPED_TRACE(int(state));
+        SignalLog reports(FileTransferManager::instance(), &FileTransferManager::updateStatus);
+        const auto registrations = sandbox.web().requests(Path::imUploadFile).size();
+        const auto msg = std::make_shared<ChatInClassMessage>(lesson, Sandbox::Sandbox::ownUid, "Ada", 0, 0,
+                                                              MessageType::Image, R"({"fileId":"picture"})",
+                                                              now(), InClassSendStatus::Sending, "{}");
+        msg->setId(quint64(engine->getCurMsgIdInClass()));
+
+        transfers.onChatFileUploaded({.msgPtr = msg}, state, "upload/02/task/picture.png", 10);
+        ASSERT_TRUE(
+            waitUntil([&] { return sandbox.web().requests(Path::imUploadFile).size() > registrations; }));
+        EXPECT_EQ(sandbox.web().requests(Path::imUploadFile).back().value("filePath"),
+                  "upload/02/task/picture.png");
+        if (state != UploadState::Failed) {
+            EXPECT_EQ(reports.count(), 0);
+            EXPECT_TRUE(transfers.isSending(msg->id()));
+            continue;
+        }
+        ASSERT_EQ(reports.count(), 1);
+        const auto [taskId, status, json, networkError, errorNo] = reports.last();
+        EXPECT_EQ(status, FileTransferStatus::UploadFailed);
+        transfers.onFileTransferTaskFinish(taskId, status, json, errorNo);
+        EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Failed);
+        EXPECT_TRUE(hasStatus(msg, FileTransferStatus::UploadFailed));
+        EXPECT_FALSE(transfers.isSending(msg->id())) << "the registration's task has ended";
+    }
+}
+
 TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
 {
     SignalLog recalled(engine, &Engine::recallChatMsg);
@@ -520,7 +577,9 @@ TEST_F(InClassEngine, AnAcknowledgementSettlesOnlyItsOwnRequest)
 
 /// In each case two requests carry the same tag: a recall and a text, whose local id is the recalled
 /// message's main id, or a text's first try and its resend. An answer may end only its own request, and one
-/// that comes after its request has ended changes nothing.
+/// that comes after its request has ended changes nothing, whether the server echoes the request's sequence
+/// or the tag alone. Only a recall that is never answered can't be told apart by the tag from a later send,
+/// nor a message's tries from each other.
 TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
 {
     struct Clash
@@ -540,6 +599,11 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
         InClassSendStatus textStatus;
         bool recalled;
         const char *logged;
+        /// With the tag alone, the send's answer is taken for the recall.
+        bool isMistakenByTag = false;
+        /// With the tag alone, the first try's late answer is taken for its resend, whose copy the server
+        /// numbered next.
+        bool isFirstCopyByTag = false;
     } cases[] = {
         {"a recall that is never answered, then a send",
          [&](Clash &clash) {
@@ -547,7 +611,7 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              recall(clash.target, nextLocalId());
              clash.text = sendText("Hello");
          },
-         InClassSendStatus::Sent, false, nullptr},
+         InClassSendStatus::Sent, false, nullptr, true},
         {"a send that a muted student made, then a recall",
          [&](Clash &clash) {
              server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
@@ -576,7 +640,7 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              clash.text = sendText("Hello");
              server.restore();
          },
-         InClassSendStatus::Sent, false, "late answer to a recall or hiding that was given up"},
+         InClassSendStatus::Sent, false, "late answer to a recall or hiding that has ended"},
         {"a first try answered after its time-out, while its resend waits",
          [&](Clash &clash) {
              server.delay<ReadableChatInClass>();
@@ -586,7 +650,18 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
              server.restore();
          },
-         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended"},
+         InClassSendStatus::Sent, false, "late acknowledgement of a send that has ended", false, true},
+        {"a first try whose answer is lost, then its resend after the time-out",
+         [&](Clash &clash) {
+             server.staySilent<ReadableChatInClass>();
+             clash.text = sendText("Hello");
+             IxoTime::setOffset(1h);
+             EXPECT_TRUE(waitUntil([&] { return clash.text->sendStatus() == InClassSendStatus::Failed; }));
+             IxoTime::setOffset({});
+             server.restore();
+             EXPECT_EQ(engine->resendChatInClassMsg(clash.text), 0);
+         },
+         InClassSendStatus::Sent, false, nullptr},
         {"a released engine's send answered while the next engine's recall waits",
          [&](Clash &clash) {
              server.delay<ReadableChatInClass>();
@@ -597,41 +672,105 @@ TEST_F(InClassEngine, AnAnswerEndsOnlyItsOwnRequestAndALateOneNothing)
              recall(clash.target, quint32(clash.text->id()));
              server.restore();
          },
-         InClassSendStatus::Sending, false, "answer to a request that this engine did not make"},
+         InClassSendStatus::Sending, false, "late acknowledgement of a send that has ended"},
     };
 
     // Lower main ids in the other class than in this one, so that a send given a recall's id shows.
     for (int i = 0; i < 10; ++i)
         classes.remember(lesson, student, "Earlier");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto ackSequence : {AckSequence::Echoed, AckSequence::Left}) {
+        classes.setAckSequence(ackSequence);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(ackSequenceName(ackSequence));
+            const bool isMistaken = c.isMistakenByTag && ackSequence == AckSequence::Left;
+            const InClassSendStatus textStatus = isMistaken ? InClassSendStatus::Sending : c.textStatus;
+            const bool isRecalled = isMistaken || c.recalled;
+            Engine::release();
+            engine = Engine::instance();
+            SignalLog sent(engine, &Engine::msgSendSuccess);
+            SignalLog recalled(engine, &Engine::recallChatMsg);
+            const int loggedBefore = c.logged ? log.count(c.logged) : 0;
+            Clash clash;
+
+            c.play(clash);
+            settle();
+            EXPECT_EQ(clash.text->sendStatus(), textStatus);
+            EXPECT_EQ(sent.count(), textStatus == InClassSendStatus::Sent ? 1 : 0);
+            if (textStatus == InClassSendStatus::Sent) {
+                const Messages history = std::get<0>(newestPage());
+                const qsizetype fromEnd = c.isFirstCopyByTag && ackSequence == AckSequence::Left ? 2 : 1;
+                ASSERT_GE(history.size(), fromEnd);
+                EXPECT_EQ(clash.text->mainId(), history.at(history.size() - fromEnd)->mainId())
+                    << "the id that the server gave it";
+            }
+            EXPECT_EQ(clash.target->isUndone(), isRecalled);
+            EXPECT_EQ(std::ranges::count_if(
+                          recalled.all(),
+                          [&](const auto &emission) { return std::get<0>(emission) == clash.target; }),
+                      isRecalled ? 1 : 0);
+            if (c.logged) {
+                EXPECT_EQ(log.count(c.logged), loggedBefore + 1);
+            }
+            server.restore();
+            IxoTime::setOffset({});
+        }
+    }
+}
+
+/// Whether the server echoes the request's sequence, leaves it 0, or numbers its answers its own way (here so
+/// that an answer names the client's next request), the tag that the request carried finds it.
+TEST_F(InClassEngine, EveryServerThatEchoesTheTagAcknowledgesSendsAndCarriesOutCommands)
+{
+    for (const auto ackSequence : ackSequences) {
+        SCOPED_TRACE(ackSequenceName(ackSequence));
+        classes.setAckSequence(ackSequence);
         Engine::release();
         engine = Engine::instance();
         SignalLog sent(engine, &Engine::msgSendSuccess);
         SignalLog recalled(engine, &Engine::recallChatMsg);
-        const int loggedBefore = c.logged ? log.count(c.logged) : 0;
-        Clash clash;
+        SignalLog hidden(engine, &Engine::deleteChatMsg);
+        SignalLog recovered(engine, &Engine::recoverChatMsg);
 
-        c.play(clash);
-        settle();
-        EXPECT_EQ(clash.text->sendStatus(), c.textStatus);
-        EXPECT_EQ(sent.count(), c.textStatus == InClassSendStatus::Sent ? 1 : 0);
-        if (c.textStatus == InClassSendStatus::Sent) {
-            const Messages history = std::get<0>(newestPage());
-            ASSERT_FALSE(history.isEmpty());
-            EXPECT_EQ(clash.text->mainId(), history.last()->mainId()) << "the id that the server gave it";
-        }
-        EXPECT_EQ(clash.target->isUndone(), c.recalled);
-        EXPECT_EQ(
-            std::ranges::count_if(
-                recalled.all(), [&](const auto &emission) { return std::get<0>(emission) == clash.target; }),
-            c.recalled ? 1 : 0);
-        if (c.logged) {
-            EXPECT_EQ(log.count(c.logged), loggedBefore + 1);
-        }
+        const auto first = sendText("First");
+        ASSERT_TRUE(sent.waitFor(1));
+        EXPECT_EQ(first->sendStatus(), InClassSendStatus::Sent);
+        EXPECT_EQ(first->mainId(), std::get<0>(newestPage()).last()->mainId());
+
+        // Held back and answered together: each answer but the last names the request after its own.
+        server.delay();
+        const auto second = sendText("Second");
+        engine->recallChatInClassMsg(lesson, first);
+        engine->hideShowChatInClassMsg(lesson, first);
+        engine->hideShowChatInClassMsg(lesson, first, 0);
         server.restore();
+        ASSERT_TRUE(sent.waitFor(2));
+        ASSERT_TRUE(recovered.waitFor(1));
+        EXPECT_EQ(std::get<0>(sent.last()), second);
+        EXPECT_EQ(second->sendStatus(), InClassSendStatus::Sent);
+        EXPECT_EQ(second->mainId(), std::get<0>(newestPage()).last()->mainId());
+        EXPECT_EQ(recalled.count(), 1);
+        EXPECT_EQ(hidden.count(), 1);
+        EXPECT_TRUE(first->isUndone());
+
+        // A late acknowledgement, and one that names nothing, change nothing.
+        server.delay<ReadableChatInClass>();
+        const auto late = sendText("Late");
+        IxoTime::setOffset(1h);
+        EXPECT_TRUE(waitUntil([&] { return late->sendStatus() == InClassSendStatus::Failed; }));
+        server.restore();
+        AckChatInClassResponse stray;
+        stray.tag = late->id() + 1'000;
+        stray.mainId = 4'000;
+        Sandbox::Switchboard::deliver(stray);
+        settle();
+        EXPECT_EQ(late->sendStatus(), InClassSendStatus::Failed);
+        EXPECT_EQ(sent.count(), 2);
+        EXPECT_EQ(recalled.count() + hidden.count() + recovered.count(), 3);
         IxoTime::setOffset({});
     }
+    EXPECT_EQ(log.count("late acknowledgement of a send that has ended"), 3);
+    EXPECT_EQ(log.count("answer that names no known in-class request"), 3);
 }
 
 TEST_F(InClassEngine, UnansweredRecallsAndClassListRequestsWaitUpToABoundThatTheOldestLeave)
@@ -788,6 +927,22 @@ TEST_F(InClassEngine, RepliesToCancelledOrReplacedRequestsAreDropped)
     ASSERT_TRUE(replies.waitFor() && waitUntil([&] { return log.count("response discarded") == 2; }));
     EXPECT_EQ(replies.count(), 1);
     EXPECT_TRUE(stored(otherLesson).isEmpty());
+}
+
+TEST_F(InClassEngine, AReplyThatComesAfterReleaseReachesNoEngine)
+{
+    classes.remember(lesson, student, "Before");
+    sandbox.web().staySilent(historyPath);
+    engine->getChatInClassMsgList(lesson, 0, 0, 20, 1);
+    ASSERT_TRUE(waitUntil([&] { return sandbox.web().requests(historyPath).size() == 1; }));
+    Engine::release();
+
+    engine = Engine::instance();
+    SignalLog replies(engine, &Engine::replyChatInClassMsgList);
+    sandbox.web().restore(historyPath);
+    ASSERT_FALSE(std::get<0>(newestPage()).isEmpty());
+    EXPECT_EQ(replies.count(), 1);
+    EXPECT_EQ(log.count("response discarded"), 0);
 }
 
 TEST_F(InClassEngine, ALiveMessageThatOvertakesTheNewestPageOnlyShortensIt)
@@ -1432,13 +1587,22 @@ TEST_F(InClassEngine, AFailedTranslationReportsTheErrorAndKeepsTheStoredOne)
     EXPECT_TRUE(msg->translate().isEmpty());
 }
 
-TEST_F(InClassEngine, ARefusalLogsItsCodeInHexWithWhatItMeans)
+/// Each line keeps its own form of the code, and what the code means follows it.
+TEST_F(InClassEngine, ARefusalLogsItsCodeWithWhatItMeans)
 {
     const LogCapture log;
     server.refuse<ReadableChatInClass>(ResponseCode::MemberMuted);
     sendText("Muted");
+    RecallChatInClass::Response recall;
+    recall.responseCode = ResponseCode::MemberMuted;
+    Sandbox::Switchboard::deliver(recall);
+    HideRecoverChatInClass::Response hide;
+    hide.responseCode = ResponseCode::AccountBanned;
+    Sandbox::Switchboard::deliver(hide);
     settle();
     EXPECT_EQ(log.warningCount("error code: 3060017 (the sender is muted in the cluster)"), 1);
+    EXPECT_EQ(log.warningCount("response fault: 50724887 0x3060017 (the sender is muted in the cluster)"), 1);
+    EXPECT_EQ(log.warningCount("response fault: 50724888 0x3060018 (the account is banned)"), 1);
 }
 
 } // namespace

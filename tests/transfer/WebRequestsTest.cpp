@@ -105,6 +105,10 @@ TEST(TransferContent, TextsAsPeersAndTheDatabaseSeeThem)
          R"({"fileName":"n.png","localPath":"/d/n.png","transferState":2})"},
         {makeTransferExtra(FileTransferStatus::ShareInProgress, {}),
          R"({"fileName":"","localPath":"","transferState":32768})"},
+        {makeInClassTransferExtra(FileTransferStatus::UploadInProgress, "/d/n.png"),
+         R"({"fileName":"n.png","localPath":"/d/n.png","transferState":2})"},
+        {makeInClassTransferExtra(FileTransferStatus::UploadComplete, "n.png"),
+         R"({"fileName":"n.png","localPath":"n.png","transferState":16})"},
         {makeImageName(time, "my.photo.JPG"), "Velisto_20240305140709.JPG"},
         {makeImageName(time, "photo"), "Velisto_20240305140709.photo"},
     };
