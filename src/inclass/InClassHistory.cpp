@@ -79,7 +79,9 @@ void requestInClassPage(const InClassPageQuery &query, QObject *context,
 
     const QString url = IxoNetworkUtil::buildApiUrl(QStringLiteral("classroomchat/getChatList"), QString());
     IxoNetworkUtil::instance()->postUrlEncoded(url, form)->run(
-        context, [onReply = std::move(onReply)](const IxoNetworkResultPtr &result) { onReply(*result); });
+        context, [onReply = std::move(onReply)](const std::shared_ptr<IxoNetworkResult> &result) {
+            onReply(*result);
+        });
 }
 
 std::optional<QJsonArray> inClassRecordsOf(const IxoNetworkResult &result)

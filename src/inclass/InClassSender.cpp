@@ -28,7 +28,7 @@ using Envelope = InClassSender::Envelope;
 QString senderNameIn(const ContactsInClassID &id, const char *logPrefix)
 {
     const quint64 uid = CoreEngine::instance()->getCurrentUid();
-    const ClusterInfoPtr course = courseClusterOf(id);
+    const std::shared_ptr<ClusterInfo> course = courseClusterOf(id);
     const auto member = course && course->hasMember(uid) ? course->getMember(uid) : nullptr;
     const QString nickname = member ? member->nickname() : QString();
     const QString displayName = CoreEngine::instance()->getDisplayName();
