@@ -175,12 +175,12 @@ QString ChatMsg::lmsBizTypeToString(int bizType)
     return name == QLatin1String(id) ? QString::number(bizType) : name;
 }
 
-QString ChatMsg::deserializeEventData(ClusterEventType type, quint64 operatorUid, const QByteArray &data,
+QString ChatMsg::deserializeEventData(ClusterEventType type, quint64 operatorUid, quint32 length, char *data,
                                       std::vector<quint64> &uids)
 {
     QJsonObject event{{ContentKey::Type, int(type)},
                       {ContentKey::EventOperatorUid, QString::number(operatorUid)}};
-    BinaryReader reader(data);
+    BinaryReader reader(data, length);
     uids.clear();
     if (type == ClusterEventType::StatusChanged) {
         event.insert(ContentKey::ClusterStatus, qint64(reader.readU32()));

@@ -44,7 +44,8 @@ void InClassReceiver::onReadableChatInClass(const ReadableChatInClass::Response 
     msg->setId(quint64(nextInClassLocalId()));
     if (msg->type() == MessageType::Image) {
         mergeTransferState(*msg, FileTransferStatus::ShareComplete);
-        inClassImages.saveThumbnail(imageIdOf(*msg), response.GetData());
+        const auto [length, bytes] = response.GetData();
+        inClassImages.saveThumbnail(imageIdOf(*msg), QByteArray(bytes, int(length)));
     }
 
     m_store.addMessage(msg, true);
