@@ -3,6 +3,7 @@
 #include "platform/common/ChatMsg.h"
 #include "platform/common/ContactsInClassID.h"
 #include "platform/common/Session.h"
+#include "platform/serverproxy/GroupChatMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -193,6 +194,24 @@ TEST(BinaryReaderTest, ReadsLittleEndianAndFailsForGoodAfterAShortRead)
     BinaryReader nothing(nullptr, 4);
     EXPECT_EQ(nothing.readU8(), 0) << "no bytes, whatever the length says";
     EXPECT_FALSE(nothing.ok());
+}
+
+TEST(RecordListTest, RecordsPointIntoBodiesThatOutliveTheirAnswerInItsCopies)
+{
+    std::optional<GetForwardChatInGroup::Response> page(std::in_place);
+    // Short bodies too, which a string would keep inside itself and move.
+    const std::vector<QByteArray> bodies = {"a", QByteArray(4096, 'b'), "", "cd"};
+    for (int i = 0; i < int(bodies.size()); ++i)
+        page->addRecord({.msgID = quint64(i), .command = MessageCode::Text, .body = bodies[i], .time = i});
+    const GetForwardChatInGroup::Response copy = *page;
+    const GetForwardChatInGroup::Response moved = std::move(*page);
+    page.reset();
+
+    for (const auto *answer : {&copy, &moved}) {
+        ASSERT_EQ(answer->GetSuccessMsgList().size(), bodies.size());
+        for (const GetForwardChatInGroup::SuccessMsgInfo &record : answer->GetSuccessMsgList())
+            EXPECT_EQ(QByteArray(record.body, int(record.length)), bodies[record.msgID]);
+    }
 }
 
 TEST(ContactsInClassIDTest, ComparesByClassAndGroupOnly)
