@@ -252,8 +252,9 @@ void LiveClasses::answerCourseRequests(Switchboard &server)
     server.handle<GetSlaveClassListRequest>([state = m_state](const GetSlaveClassListRequest &request) {
         JointClass answer;
         answer.type = JointClass::SlaveClassList;
-        answer.slaveClassList.sequence = request.GetSequence();
-        answer.slaveClassList.slaveClasses = state->courses.get().slavesByMaster[request.classId];
+        answer.slaveClassList = std::make_shared<GetSlaveClassListResponse>();
+        answer.slaveClassList->sequence = request.GetSequence();
+        answer.slaveClassList->slaveClasses = state->courses.get().slavesByMaster[request.classId];
         Switchboard::deliver(answer);
     });
     server.handle<GetBatchCourseName>([state = m_state, &server](const GetBatchCourseName &request) {
