@@ -47,7 +47,7 @@ private:
     ~Connection();
 
     /// A class without a code is dispatched here through the listener support's registry operation, as a
-    /// client's proxy built with it does; whoever delivers one compiles that operation in.
+    /// client's proxy built with it does: whoever delivers one includes IxoChatEngine/CallbackRegistry.h.
     template <typename T>
     void dispatch(T message)
     {

@@ -1,5 +1,8 @@
 #include "sandbox/chat/LiveClasses.h"
 
+// The joint-class answer goes to the registry through the listener support's dispatch, as a client's proxy
+// is built with it.
+#include "IxoChatEngine/CallbackRegistry.h"
 #include "platform/base/IxoTime.h"
 #include "platform/base/Locked.h"
 #include "platform/core/CoreEngine.h"
