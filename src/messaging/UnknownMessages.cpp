@@ -109,12 +109,13 @@ bool UnknownMessages::retryPreview(const UnknownMsgRecord &record, QByteArray &b
     if (record.length == 0)
         return false;
     const SessionPtr resolved = m_store.tryChangeSession(record.clusterId, [&](Session &preview) {
-        if (preview.msgID() != record.msgID)
+        // The cached session itself, under the store's lock, which keeps its preview from moving on; the
+        // contacts engine gets a pointer that owns it, which it may keep.
+        if (preview.msgID() != record.msgID || &preview != session.get())
             return false;
-        // The cached session itself, lent for the call: the store's lock keeps its preview from moving on.
-        SessionPtr lent(SessionPtr(), &preview);
+        SessionPtr decoded = session;
         ContactsEngine::instance()->decodeSessionMessage(record.command, quint32(body.size()), body.data(),
-                                                         lent, true);
+                                                         decoded, true);
         return preview.msgType() != ChatMsgType::Unknown;
     });
     if (!resolved)
