@@ -175,9 +175,10 @@ QString ChatMsg::lmsBizTypeToString(int bizType)
     return name == QLatin1String(id) ? QString::number(bizType) : name;
 }
 
-QString ChatMsg::deserializeEventData(ClusterEventType type, quint64 operatorUid, quint32 length, char *data,
+QString ChatMsg::deserializeEventData(quint16 eventType, quint64 operatorUid, quint32 length, char *data,
                                       std::vector<quint64> &uids)
 {
+    const auto type = ClusterEventType(eventType);
     QJsonObject event{{ContentKey::Type, int(type)},
                       {ContentKey::EventOperatorUid, QString::number(operatorUid)}};
     BinaryReader reader(data, length);

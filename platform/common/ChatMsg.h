@@ -150,8 +150,8 @@ public:
     static QString lmsBizTypeToString(int bizType);
     /// The content of a cluster event; \a uids receives the members that it names. The data of a member event
     /// is a 32-bit count and that many user ids, that of a status change the 32-bit status.
-    static QString deserializeEventData(ClusterEventType type, quint64 operatorUid, quint32 length,
-                                        char *data, std::vector<quint64> &uids);
+    static QString deserializeEventData(quint16 eventType, quint64 operatorUid, quint32 length, char *data,
+                                        std::vector<quint64> &uids);
 
 private:
     void shield(quint64 operatorUid, quint32 time, const QString &option, bool isSensitive);

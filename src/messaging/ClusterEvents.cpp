@@ -67,7 +67,7 @@ void ClusterEvents::onEventChatInGroup(const EventChatInGroupResponse &event)
 
     std::vector<quint64> uids;
     const auto [length, data] = event.GetData();
-    msg->setContent(ChatMsg::deserializeEventData(type, event.GetOperatorUID(), length, data, uids));
+    msg->setContent(ChatMsg::deserializeEventData(quint16(type), event.GetOperatorUID(), length, data, uids));
     ContactsEngine::instance()->applyClusterEvent(uids, msg);
     if (isSingleMemberEvent(type, uids))
         handleDelayRemovedEvent(type, uids.front(), msg, true);
@@ -93,7 +93,7 @@ void ClusterEvents::applyRecordedEvent(ClusterEventType type, quint64 operatorUi
     msg->setType(ChatMsgType::Event);
     std::vector<quint64> uids;
     msg->setContent(
-        ChatMsg::deserializeEventData(type, operatorUid, quint32(data.size()), data.data(), uids));
+        ChatMsg::deserializeEventData(quint16(type), operatorUid, quint32(data.size()), data.data(), uids));
     ContactsEngine::instance()->applyClusterEvent(uids, msg);
     if (isSingleMemberEvent(type, uids))
         handleDelayRemovedEvent(type, uids.front(), msg, false);

@@ -119,7 +119,7 @@ TEST(ChatMsgTest, EventDataNamesItsTypeMembersAndStatus)
 {
     std::vector<quint64> uids;
     const auto eventData = [&uids](ClusterEventType type, QByteArray data) {
-        return ChatMsg::deserializeEventData(type, 9, quint32(data.size()), data.data(), uids);
+        return ChatMsg::deserializeEventData(quint16(type), 9, quint32(data.size()), data.data(), uids);
     };
     const QByteArray added = BinaryWriter().writeU32(2).writeU64(huge).writeU64(5).bytes();
     const QJsonObject members =
