@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listener/Callbackers.h"
+#include "listener/MessageCodes.h"
 
 namespace IxoChatEngine {
 
@@ -17,9 +18,10 @@ public:
                     callback(std::move(message));
             }))
     {
+        static_assert(sizeof(ListenedCode<T>) != 0, "a class that the engine listens for has its code");
         Callbackers::add<T>(m_callback, std::move(filter));
-        if constexpr (HasMessageCode<T>)
-            registerCreator(T::messageCode);
+        if constexpr (requires { ListenedCode<T>::value; })
+            registerCreator(ListenedCode<T>::value);
     }
 
     Listener(MessageCallback<T> callback, std::weak_ptr<void> owner)
