@@ -103,8 +103,8 @@ private:
             members.writeU64(member);
             const QByteArray body =
                 Sandbox::Bodies::event(quint16(ClusterEventType::MembersRemoved), moderator, members.bytes());
-            page.records.push_back({m_lastRemoval, moderator, MessageCode::ClusterEvent, body,
-                                    qint32(1'700'000'000 + m_lastRemoval)});
+            page.addRecord({m_lastRemoval, moderator, MessageCode::ClusterEvent, body,
+                            qint32(1'700'000'000 + m_lastRemoval)});
         }
         ServerProxy::Connection::instance().deliver(std::move(page));
     }

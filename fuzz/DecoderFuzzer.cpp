@@ -97,19 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const quint32 command = commands[data[0] % std::size(commands)];
     const auto type = ChatMsgType(quint16(data[1] | data[2] << 8));
-    const QByteArray body(reinterpret_cast<const char *>(data) + 3, int(size - 3));
+    QByteArray body(reinterpret_cast<const char *>(data) + 3, int(size - 3));
     auto &decoder = world->impl().incoming().decoder;
 
     auto recorded = std::make_shared<ChatMsg>();
     recorded->setClusterID(world->group);
     recorded->setMsgID(100);
-    decoder.deserializeMsgData(world->group, command, body, recorded);
+    decoder.deserializeMsgData(world->group, command, quint32(body.size()), body.data(), recorded);
 
     auto online = std::make_shared<ChatMsg>();
     online->setClusterID(world->group);
     online->setType(type);
     online->setContent(QString::fromUtf8(body));
-    decoder.parseAttachMsgData(online, body);
+    decoder.parseAttachMsgData(online, quint32(body.size()), body.data());
 
     world->checkFiles();
     return 0;

@@ -175,12 +175,13 @@ QString ChatMsg::lmsBizTypeToString(int bizType)
     return name == QLatin1String(id) ? QString::number(bizType) : name;
 }
 
-QString ChatMsg::deserializeEventData(ClusterEventType type, quint64 operatorUid, const QByteArray &data,
+QString ChatMsg::deserializeEventData(quint16 eventType, quint64 operatorUid, quint32 length, char *data,
                                       std::vector<quint64> &uids)
 {
+    const auto type = ClusterEventType(eventType);
     QJsonObject event{{ContentKey::Type, int(type)},
                       {ContentKey::EventOperatorUid, QString::number(operatorUid)}};
-    BinaryReader reader(data);
+    BinaryReader reader(data, length);
     uids.clear();
     if (type == ClusterEventType::StatusChanged) {
         event.insert(ContentKey::ClusterStatus, qint64(reader.readU32()));

@@ -150,7 +150,7 @@ public:
     static QString lmsBizTypeToString(int bizType);
     /// The content of a cluster event; \a uids receives the members that it names. The data of a member event
     /// is a 32-bit count and that many user ids, that of a status change the 32-bit status.
-    static QString deserializeEventData(ClusterEventType type, quint64 operatorUid, const QByteArray &data,
+    static QString deserializeEventData(quint16 eventType, quint64 operatorUid, quint32 length, char *data,
                                         std::vector<quint64> &uids);
 
 private:

@@ -169,17 +169,11 @@ void ContactsEngine::requestClusterSync(quint64 /*sinceVersion*/)
 
 void ContactsEngine::applyClusterEvent(const std::vector<quint64> & /*uids*/, const ChatMsgPtr & /*event*/) {}
 
-void ContactsEngine::decodeSessionMessage(quint32 command, quint32 length, const char *body,
-                                          const SessionPtr &session, bool isRetry)
-{
-    decodeSessionMessage(command, QByteArray(body, int(length)), *session, isRetry);
-}
-
-void ContactsEngine::decodeSessionMessage(quint32 command, const QByteArray &body, Session &session,
+void ContactsEngine::decodeSessionMessage(quint32 command, quint32 length, char *body, SessionPtr &session,
                                           bool /*isRetry*/)
 {
-    if (const auto decode = m_backend.get().decodePreview)
-        decode(command, body, session);
+    if (const auto decode = m_backend.get().decodePreview; decode && session)
+        decode(command, QByteArray(body, int(length)), *session);
 }
 
 bool ContactsEngine::getTopMessage(const ClusterID &id, quint64 &messageId, quint64 &operatorUid,

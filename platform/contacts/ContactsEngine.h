@@ -79,10 +79,8 @@ public:
     /// The host's tables follow its server, not the decoded events (history pages decode them too), so an
     /// event changes nothing here.
     void applyClusterEvent(const std::vector<quint64> &uids, const ChatMsgPtr &event);
-    void decodeSessionMessage(quint32 command, quint32 length, const char *body, const SessionPtr &session,
-                              bool isRetry);
-    /// The same for a session that the caller holds under its own lock.
-    void decodeSessionMessage(quint32 command, const QByteArray &body, Session &session, bool isRetry);
+    /// Decodes \a length bytes of a record's \a body into the preview of \a session.
+    void decodeSessionMessage(quint32 command, quint32 length, char *body, SessionPtr &session, bool isRetry);
 
     /// False when no message is known to be pinned. \a isShown is false once the user closed the pin.
     bool getTopMessage(const ClusterID &id, quint64 &messageId, quint64 &operatorUid, bool &isShown) const;

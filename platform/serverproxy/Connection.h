@@ -36,7 +36,7 @@ public:
     template <typename T>
     void deliver(T message)
     {
-        enqueue([message = std::move(message)]() mutable { dispatch(std::move(message)); });
+        enqueue([this, message = std::move(message)]() mutable { dispatch(std::move(message)); });
     }
 
     /// Returns once everything delivered so far has been handed to the listeners. Not for listeners.
@@ -46,8 +46,10 @@ private:
     Connection();
     ~Connection();
 
+    /// A class without a code is dispatched here through the listener support's registry operation, as a
+    /// client's proxy built with it does: whoever delivers one includes IxoChatEngine/CallbackRegistry.h.
     template <typename T>
-    static void dispatch(T message)
+    void dispatch(T message)
     {
         if constexpr (HasMessageCode<T>) {
             if (const auto created = std::static_pointer_cast<T>(create(T::messageCode))) {
@@ -60,10 +62,15 @@ private:
     }
 
     /// Null when nobody has ever listened for \a code.
-    static std::shared_ptr<MessageProcessor> create(quint32 code);
+    std::shared_ptr<MessageProcessor> create(quint32 code);
 
     void enqueue(std::function<void()> arrival);
     std::deque<std::function<void()>> takeArrivals();
+
+    // The creators copied from the creator map, which listeners write without a lock: a code is read there
+    // only until its creator is here.
+    std::mutex m_creatorsMutex;
+    std::map<quint32, MessageProcessor::Creator> m_creators;
 
     std::shared_mutex m_transportMutex;
     Transport *m_transport = nullptr;

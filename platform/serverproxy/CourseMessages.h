@@ -136,8 +136,12 @@ struct JointClass : MessageProcessor
     static void send(const std::shared_ptr<GetSlaveClassListRequest> &request) { request->send(); }
 
     ResponseType responseType() const { return type; }
-    const GetSlaveClassListResponse &getRequestSlaveClassListResponse() const { return slaveClassList; }
+    /// Null unless the answer carries a slave-class list.
+    std::shared_ptr<GetSlaveClassListResponse> getRequestSlaveClassListResponse() const
+    {
+        return slaveClassList;
+    }
 
     ResponseType type = NoResponse;
-    GetSlaveClassListResponse slaveClassList;
+    std::shared_ptr<GetSlaveClassListResponse> slaveClassList;
 };

@@ -3,6 +3,9 @@
 #include "platform/serverproxy/GroupChatRequests.h"
 #include "platform/serverproxy/MessageProcessor.h"
 
+#include <list>
+#include <utility>
+
 /// A server message about one cluster.
 struct ClusterMessage : MessageProcessor
 {
@@ -41,7 +44,7 @@ struct HideShowCommand : TimelineCommand
     std::string option;
 };
 
-/// One stored message, as pages and fetches carry it.
+/// One stored message, as the sandbox and the tests make it: addRecord() puts it into an answer.
 struct MessageRecord
 {
     quint64 msgID = 0;
@@ -52,19 +55,44 @@ struct MessageRecord
     qint32 time = 0;
 };
 
-/// One fragment of an answer made of records.
+/// One fragment of an answer made of records. The records point into bodies that the answer keeps, which
+/// its copies share.
+template <typename Record>
 struct RecordList : ClusterMessage
 {
-    const std::vector<MessageRecord> &GetSuccessMsgList() const { return records; }
+    const std::vector<Record> &GetSuccessMsgList() const { return records; }
     quint16 GetFragmentIndex() const { return fragmentIndex; }
     quint16 GetFragmentNum() const { return fragmentNum; }
 
-    std::vector<MessageRecord> records;
+    void addRecord(const MessageRecord &record)
+    {
+        const QByteArray &body = bodies.emplace_back(record.body);
+        Record envelope;
+        envelope.msgID = record.msgID;
+        envelope.talker = record.talker;
+        envelope.command = record.command;
+        envelope.length = quint32(body.size());
+        // Only ever read: the bytes stay shared with the copies of this answer.
+        envelope.body = const_cast<char *>(body.constData());
+        envelope.time = record.time;
+        records.push_back(envelope);
+    }
+
+    void setRecords(const std::vector<MessageRecord> &list)
+    {
+        records.clear();
+        bodies.clear();
+        for (const MessageRecord &record : list)
+            addRecord(record);
+    }
+
+    std::vector<Record> records;
+    std::list<QByteArray> bodies;
     quint16 fragmentIndex = 0;
     quint16 fragmentNum = 1;
 };
 
-struct HistoryPage : RecordList
+struct HistoryPage : RecordList<GetForwardChatInGroup::SuccessMsgInfo>
 {
     quint64 GetLocateMsgID() const { return locateMsgId; }
     quint8 GetExpectedMsgNum() const { return expectedMsgNum; }
@@ -107,7 +135,11 @@ struct ChatEmoteInGroup::Response : TimelineMessage
     quint64 GetReplyMsgID() const { return replyMsgId; }
     quint16 GetType() const { return type; }
     const std::string &GetOption() const { return json; }
-    const QByteArray &GetData() const { return data; }
+    /// The length and the bytes, which the message holds.
+    std::pair<quint32, char *> GetData() const
+    {
+        return {quint32(data.size()), const_cast<char *>(data.constData())};
+    }
 
     quint64 replyMsgId = 0;
     quint16 type = 0;
@@ -137,7 +169,11 @@ struct EventChatInGroupResponse : TimelineMessage
 
     quint16 GetType() const { return type; }
     quint64 GetOperatorUID() const { return operatorUid; }
-    const QByteArray &GetData() const { return data; }
+    /// The length and the bytes, which the message holds.
+    std::pair<quint32, char *> GetData() const
+    {
+        return {quint32(data.size()), const_cast<char *>(data.constData())};
+    }
 
     quint16 type = 0;
     quint64 operatorUid = 0;
@@ -227,7 +263,7 @@ struct GetBackwardChatInGroup::Response : HistoryPage
     static constexpr quint32 messageCode = MessageCode::BackwardPage;
 };
 
-struct GetBatchSpecificChatMessage::Response : RecordList
+struct GetBatchSpecificChatMessage::Response : RecordList<GetBatchSpecificChatMessage::SuccessMsg>
 {
     static constexpr quint32 messageCode = MessageCode::SpecificMessages;
 };

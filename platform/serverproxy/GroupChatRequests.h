@@ -10,7 +10,17 @@
 
 // The Response classes are in GroupChatMessages.h. Constructors copy the bytes that they are given.
 
-struct MessageRecord;
+/// One record of an answer made of records: the body is \c length bytes that the answer holds.
+struct RecordEnvelope
+{
+    quint64 msgID = 0;
+    quint64 talker = 0;
+    /// The MessageCode that gives the body's layout.
+    quint32 command = 0;
+    quint32 length = 0;
+    char *body = nullptr;
+    qint32 time = 0;
+};
 
 /// A request about one cluster.
 struct ClusterRequest : IRequest
@@ -222,7 +232,10 @@ struct PageRequest : ClusterRequest
 struct GetForwardChatInGroup : Sendable<GetForwardChatInGroup, PageRequest>
 {
     struct Response;
-    using SuccessMsgInfo = MessageRecord;
+    /// A record of a page, in either direction.
+    struct SuccessMsgInfo : RecordEnvelope
+    {
+    };
     using Sendable::Sendable;
 };
 
@@ -236,7 +249,9 @@ struct GetBackwardChatInGroup : Sendable<GetBackwardChatInGroup, PageRequest>
 struct GetBatchSpecificChatMessage : Sendable<GetBatchSpecificChatMessage, ClusterRequest>
 {
     struct Response;
-    using SuccessMsg = MessageRecord;
+    struct SuccessMsg : RecordEnvelope
+    {
+    };
 
     GetBatchSpecificChatMessage(quint64 clusterId, quint16 clusterType, std::vector<quint64> msgIds)
         : Sendable(clusterId, clusterType),

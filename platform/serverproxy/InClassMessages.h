@@ -95,7 +95,11 @@ struct ReadableChatInClass : Sendable<ReadableChatInClass, InClassRequest>
         quint8 GetGroupID() const { return groupId; }
         quint16 GetType() const { return type; }
         const std::string &GetOption() const { return option; }
-        const QByteArray &GetData() const { return data; }
+        /// The length and the bytes, which the message holds.
+        std::pair<quint32, char *> GetData() const
+        {
+            return {quint32(data.size()), const_cast<char *>(data.constData())};
+        }
 
         quint8 groupId = 0;
         quint16 type = 0;

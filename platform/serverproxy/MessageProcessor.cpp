@@ -13,15 +13,9 @@ void ListenAble::invoke()
         m_invoker(shared_from_this());
 }
 
-// Both are never destroyed: listeners with static storage may outlive any other static.
+// Never destroyed: listeners with static storage may outlive any other static.
 std::map<unsigned int, MessageProcessor::Creator> &MessageProcessor::getCreaterMap()
 {
     static auto *creators = new std::map<unsigned int, Creator>;
     return *creators;
-}
-
-std::mutex &MessageProcessor::getCreaterMapMutex()
-{
-    static auto *mutex = new std::mutex;
-    return *mutex;
 }

@@ -37,9 +37,9 @@ class IXO_PLATFORM_EXPORT MessageProcessor : public ListenAble
 public:
     using Creator = std::function<std::shared_ptr<MessageProcessor>()>;
 
-    /// The creators by message code. Hold getCreaterMapMutex() while using it.
+    /// The creators by message code. Listeners write it without a lock, each code with one creator for the
+    /// life of the process; the proxy reads a code only until it has copied its creator.
     static std::map<unsigned int, Creator> &getCreaterMap();
-    static std::mutex &getCreaterMapMutex();
 
     quint32 GetResponseCode() const { return responseCode; }
     /// In an answer, the sequence of the request.

@@ -250,13 +250,13 @@ void ChatServer::serveHistory()
             page.locateMsgId = request.locateMsgId;
             page.expectedMsgNum = request.count;
             page.includeFlag = request.includeFlag;
-            page.records = m_history.page(clusterOf(request), request, before);
+            page.setRecords(m_history.page(clusterOf(request), request, before));
         };
     };
     respond<GetForwardChatInGroup>(pageServer(true));
     respond<GetBackwardChatInGroup>(pageServer(false));
     respond<GetBatchSpecificChatMessage>([this](const auto &request, auto &response) {
-        response.records = m_history.find(clusterOf(request), request.msgIds);
+        response.setRecords(m_history.find(clusterOf(request), request.msgIds));
     });
     respond<GetGroupATMsgIDList>([this](const auto &request, auto &response) {
         response.msgIds = m_history.mentionsOf(clusterOf(request), signedInUid());

@@ -1,5 +1,8 @@
 #include "sandbox/chat/LiveClasses.h"
 
+// The joint-class answer goes to the registry through the listener support's dispatch, as a client's proxy
+// is built with it.
+#include "IxoChatEngine/CallbackRegistry.h"
 #include "platform/base/IxoTime.h"
 #include "platform/base/Locked.h"
 #include "platform/core/CoreEngine.h"
@@ -274,8 +277,9 @@ void LiveClasses::answerCourseRequests(Switchboard &server)
     server.handle<GetSlaveClassListRequest>([state = m_state](const GetSlaveClassListRequest &request) {
         JointClass answer;
         answer.type = JointClass::SlaveClassList;
-        answer.slaveClassList.sequence = request.GetSequence();
-        answer.slaveClassList.slaveClasses = state->courses.get().slavesByMaster[request.classId];
+        answer.slaveClassList = std::make_shared<GetSlaveClassListResponse>();
+        answer.slaveClassList->sequence = request.GetSequence();
+        answer.slaveClassList->slaveClasses = state->courses.get().slavesByMaster[request.classId];
         Switchboard::deliver(answer);
     });
     server.handle<GetBatchCourseName>([state = m_state, &server](const GetBatchCourseName &request) {

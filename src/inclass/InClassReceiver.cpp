@@ -12,8 +12,10 @@ namespace IxoChatEngine {
 
 namespace {
 
-ChatInClassMessagePtr makeArrivedInClassMessage(const InClassMessage &arrived, quint8 groupId,
-                                                MessageType type, const QString &content)
+/// Any in-class message class: each gives the same getters.
+template <typename Arrived>
+ChatInClassMessagePtr makeArrivedInClassMessage(const Arrived &arrived, quint8 groupId, MessageType type,
+                                                const QString &content)
 {
     const ContactsInClassID receiver(arrived.GetCID(), groupId, arrived.GetSID(), arrived.GetCourseID());
     return std::make_shared<ChatInClassMessage>(receiver, arrived.GetSourceUID(), QString(),
@@ -44,7 +46,8 @@ void InClassReceiver::onReadableChatInClass(const ReadableChatInClass::Response 
     msg->setId(quint64(nextInClassLocalId()));
     if (msg->type() == MessageType::Image) {
         mergeTransferState(*msg, FileTransferStatus::ShareComplete);
-        inClassImages.saveThumbnail(imageIdOf(*msg), response.GetData());
+        const auto [length, bytes] = response.GetData();
+        inClassImages.saveThumbnail(imageIdOf(*msg), QByteArray(bytes, int(length)));
     }
 
     m_store.addMessage(msg, true);
@@ -79,7 +82,8 @@ void InClassReceiver::onHideRecoverChatInClass(const HideRecoverChatInClass::Res
     (tip, response.GetTargetMsgMainID(), response.GetTargetMsgSubID(), response.GetTargetMsgSourceUID());
 }
 
-ChatInClassMessagePtr InClassReceiver::acceptNotice(const InClassNotice &notice, MessageType type)
+template <typename Notice>
+ChatInClassMessagePtr InClassReceiver::acceptNotice(const Notice &notice, MessageType type)
 {
     if (notice.GetResponseCode() != ResponseCode::Success) {
         const quint32 code = notice.GetResponseCode();

@@ -22,8 +22,9 @@ public:
     void onHideRecoverChatInClass(const HideRecoverChatInClass::Response &response);
 
 private:
-    /// The tip that tells the view of \a notice; null when the notice reports a fault.
-    ChatInClassMessagePtr acceptNotice(const InClassNotice &notice, MessageType type);
+    /// The tip that tells the view of \a notice, a recall or a hide; null when the notice reports a fault.
+    template <typename Notice>
+    ChatInClassMessagePtr acceptNotice(const Notice &notice, MessageType type);
 
     ChatInClassEngine &m_engine;
     ChatInClassMessageStore &m_store;

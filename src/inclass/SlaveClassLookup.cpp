@@ -10,7 +10,9 @@ namespace IxoChatEngine {
 
 namespace {
 
-using SlaveClassTriples = std::vector<GetSlaveClassListResponse::SlaveClass>;
+/// School id, course id and class id of each slave class.
+using SlaveClassTriples =
+    std::decay_t<decltype(std::declval<GetSlaveClassListResponse>().getSlaveClassList())>;
 /// By school id and course id.
 using CourseNameMap = std::map<std::pair<quint64, quint64>, QString>;
 
@@ -22,7 +24,7 @@ CourseNameMap courseNamesOf(quint64 schoolId, const GetBatchCourseName::Response
                              << response.GetResponseCode();
         return names;
     }
-    for (const GetBatchCourseName::Course &course : response.getSuccessCourses())
+    for (const auto &course : response.getSuccessCourses())
         names[{schoolId, course.courseId}] = QString::fromStdString(course.courseName);
     return names;
 }
@@ -92,8 +94,9 @@ ixo_async::Future<NamedClasses> lookUpSlaveClasses(QObject *receiver, quint64 sc
 
     const auto isOwnSlaveClassResponse =
         [sequence = request->GetSequence()](const std::shared_ptr<JointClass> &message) {
-            const bool isOwn = message->responseType() == JointClass::SlaveClassList
-                               && message->getRequestSlaveClassListResponse().GetSequence() == sequence;
+            const auto slaveClassList = message->getRequestSlaveClassListResponse();
+            const bool isOwn = message->responseType() == JointClass::SlaveClassList && slaveClassList
+                               && slaveClassList->GetSequence() == sequence;
             return isOwn ? message : nullptr;
         };
     const auto onSlaveClassList = [receiver, handle, promise](const std::shared_ptr<JointClass> &message) {
@@ -101,7 +104,7 @@ ixo_async::Future<NamedClasses> lookUpSlaveClasses(QObject *receiver, quint64 sc
         const auto fulfilSlaveClassList = [promise](const NamedClasses &classes) {
             promise.setValue(classes);
         };
-        requestCourseNamesBySchool(receiver, message->getRequestSlaveClassListResponse().getSlaveClassList())
+        requestCourseNamesBySchool(receiver, message->getRequestSlaveClassListResponse()->getSlaveClassList())
             .then(fulfilSlaveClassList);
     };
     *handle = listen<JointClass>(receiver, onSlaveClassList, isOwnSlaveClassResponse);

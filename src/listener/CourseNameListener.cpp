@@ -24,13 +24,13 @@ struct CourseNameListener::State
 
     bool allFinished() const { return unfinished.empty(); }
 
-    Callbackers::Callback<Response> callback;
+    MessageCallback<Response> callback;
     std::set<unsigned int> requests;
     std::set<unsigned int> unfinished = requests;
     Response response{};
 };
 
-CourseNameListener::Listener(Callbackers::Callback<Response> callback, const std::set<unsigned int> &requests,
+CourseNameListener::Listener(MessageCallback<Response> callback, const std::set<unsigned int> &requests,
                              std::weak_ptr<void> owner)
     : m_partListener([state = State{std::move(callback), requests}](
                          const auto &part) mutable { state.onSingleResponse(part); },

@@ -12,7 +12,7 @@ class Listener<GetBatchCourseName::Response, void>
 public:
     using Response = GetBatchCourseName::Response;
 
-    Listener(Callbackers::Callback<Response> callback, const std::set<unsigned int> &requests,
+    Listener(MessageCallback<Response> callback, const std::set<unsigned int> &requests,
              std::weak_ptr<void> owner);
 
 private:
@@ -25,10 +25,10 @@ private:
 /// has failed. With no requests named, every part counts.
 template <std::same_as<GetBatchCourseName::Response> T>
 ListenHandle listen(const QPointer<QObject> &receiver, const std::set<unsigned int> &requests,
-                    Callbackers::Callback<T> callback)
+                    MessageCallback<T> callback)
 {
     return listen_detail::subscribe<T>(
-        receiver, callback, [&](Callbackers::Callback<T> forward, std::weak_ptr<void> token) {
+        receiver, callback, [&](MessageCallback<T> forward, std::weak_ptr<void> token) {
             return std::make_shared<Listener<T>>(std::move(forward), requests, std::move(token));
         });
 }

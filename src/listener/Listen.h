@@ -13,7 +13,7 @@ namespace listen_detail {
 bool canQueueTo(const QObject *receiver, const std::type_info &messageType);
 
 template <typename T>
-void invokeOnReceiver(const QPointer<QObject> &receiver, const Callbackers::Callback<T> &callback,
+void invokeOnReceiver(const QPointer<QObject> &receiver, const MessageCallback<T> &callback,
                       const std::shared_ptr<T> &message)
 {
     QObject *object = receiver.data();
@@ -27,7 +27,7 @@ void invokeOnReceiver(const QPointer<QObject> &receiver, const Callbackers::Call
 
 /// \a createListener is given the callback that forwards to the receiver, and the subscription's token.
 template <typename T, typename Create>
-ListenHandle subscribe(const QPointer<QObject> &receiver, const Callbackers::Callback<T> &callback,
+ListenHandle subscribe(const QPointer<QObject> &receiver, const MessageCallback<T> &callback,
                        const Create &createListener)
 {
     if (!receiver || !callback)
@@ -46,11 +46,11 @@ ListenHandle subscribe(const QPointer<QObject> &receiver, const Callbackers::Cal
 /// until the receiver ends or the handle unsubscribes. The filter runs on the proxy's thread; so does the
 /// callback, after a warning, while the receiver's thread runs no event loop.
 template <typename T>
-ListenHandle listen(const QPointer<QObject> &receiver, Callbackers::Callback<T> callback,
-                    Callbackers::Filter<T> filter = {})
+ListenHandle listen(const QPointer<QObject> &receiver, MessageCallback<T> callback,
+                    MessageFilter<T> filter = {})
 {
     return listen_detail::subscribe<T>(
-        receiver, callback, [&](Callbackers::Callback<T> forward, std::weak_ptr<void> token) {
+        receiver, callback, [&](MessageCallback<T> forward, std::weak_ptr<void> token) {
             return std::make_shared<Listener<T>>(std::move(forward), filter, std::move(token));
         });
 }

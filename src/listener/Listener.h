@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/serverproxy/Callbackers.h"
+#include "listener/Callbackers.h"
+#include "listener/MessageCodes.h"
 
 namespace IxoChatEngine {
 
@@ -10,19 +11,20 @@ class Listener
 {
 public:
     /// \a callback runs on the dispatching thread, and only while \a owner exists.
-    Listener(Callbackers::Callback<T> callback, Callbackers::Filter<T> filter, std::weak_ptr<void> owner)
-        : m_callback(std::make_shared<Callbackers::Callback<T>>(
+    Listener(MessageCallback<T> callback, MessageFilter<T> filter, std::weak_ptr<void> owner)
+        : m_callback(std::make_shared<MessageCallback<T>>(
             [callback = std::move(callback), owner = std::move(owner)](std::shared_ptr<T> message) {
                 if (const auto alive = owner.lock(); alive && callback)
                     callback(std::move(message));
             }))
     {
+        static_assert(sizeof(ListenedCode<T>) != 0, "a class that the engine listens for has its code");
         Callbackers::add<T>(m_callback, std::move(filter));
-        if constexpr (HasMessageCode<T>)
-            registerCreator(T::messageCode);
+        if constexpr (requires { ListenedCode<T>::value; })
+            registerCreator(ListenedCode<T>::value);
     }
 
-    Listener(Callbackers::Callback<T> callback, std::weak_ptr<void> owner)
+    Listener(MessageCallback<T> callback, std::weak_ptr<void> owner)
         : Listener(std::move(callback), {}, std::move(owner))
     {
     }
@@ -35,23 +37,20 @@ public:
 
     Q_DISABLE_COPY_MOVE(Listener)
 
-    static void registerCreator(quint32 code)
-    {
-        const std::lock_guard lock(MessageProcessor::getCreaterMapMutex());
-        MessageProcessor::getCreaterMap()[code] = &create;
-    }
+    /// Takes no lock: the map is the proxy's.
+    static void registerCreator(quint32 code) { MessageProcessor::getCreaterMap()[code] = &create; }
 
 private:
     static std::shared_ptr<MessageProcessor> create()
     {
         auto message = std::make_shared<T>();
-        message->setCallbackInvoker([](const std::shared_ptr<ListenAble> &self) {
-            Callbackers::dispatch(std::static_pointer_cast<T>(self));
+        message->setCallbackInvoker([](std::shared_ptr<ListenAble> self) {
+            Callbackers::dispatch(std::static_pointer_cast<T>(std::move(self)));
         });
         return message;
     }
 
-    std::shared_ptr<Callbackers::Callback<T>> m_callback;
+    std::shared_ptr<MessageCallback<T>> m_callback;
 };
 
 } // namespace IxoChatEngine

@@ -23,13 +23,20 @@ void AwaitingQuotes::release(const ChatMsgPtr &msg)
     });
 }
 
-void AwaitingQuotes::onCancelChatInGroup(const CancelChatInGroup::Response &command)
+template <typename Command>
+ChatMsgPtr AwaitingQuotes::find(const Command &command) const
 {
-    if (const ChatMsgPtr msg = find(command))
-        markRecalled(*msg);
+    if (command.GetResponseCode() != ResponseCode::Success)
+        return nullptr;
+    const Key key(clusterOf(command), command.GetTargetMsgID());
+    return m_waiting.with([&](const auto &waiting) {
+        const auto found = waiting.find(key);
+        return found == waiting.end() ? nullptr : found->second;
+    });
 }
 
-void AwaitingQuotes::hideOrShow(const HideShowCommand &command, bool isSensitive)
+template <typename Command>
+void AwaitingQuotes::hideOrShow(const Command &command, bool isSensitive)
 {
     const ChatMsgPtr msg = find(command);
     if (!msg)
@@ -43,15 +50,20 @@ void AwaitingQuotes::hideOrShow(const HideShowCommand &command, bool isSensitive
         msg->shielding(command.GetSourceUID(), command.GetTimestamp(), option);
 }
 
-ChatMsgPtr AwaitingQuotes::find(const TimelineCommand &command) const
+void AwaitingQuotes::onCancelChatInGroup(const CancelChatInGroup::Response &command)
 {
-    if (command.GetResponseCode() != ResponseCode::Success)
-        return nullptr;
-    const Key key(clusterOf(command), command.GetTargetMsgID());
-    return m_waiting.with([&](const auto &waiting) {
-        const auto found = waiting.find(key);
-        return found == waiting.end() ? nullptr : found->second;
-    });
+    if (const ChatMsgPtr msg = find(command))
+        markRecalled(*msg);
+}
+
+void AwaitingQuotes::onHideShowChatInGroup(const ChatHideShow::Response &command)
+{
+    hideOrShow(command, false);
+}
+
+void AwaitingQuotes::onHideShowSensitiveChatInGroup(const SensitiveChatHideShow::Response &command)
+{
+    hideOrShow(command, true);
 }
 
 } // namespace IxoChatEngine

@@ -18,17 +18,17 @@ public:
     void release(const ChatMsgPtr &msg);
 
     void onCancelChatInGroup(const CancelChatInGroup::Response &command);
-    void onHideShowChatInGroup(const ChatHideShow::Response &command) { hideOrShow(command, false); }
-    void onHideShowSensitiveChatInGroup(const SensitiveChatHideShow::Response &command)
-    {
-        hideOrShow(command, true);
-    }
+    void onHideShowChatInGroup(const ChatHideShow::Response &command);
+    void onHideShowSensitiveChatInGroup(const SensitiveChatHideShow::Response &command);
 
 private:
     using Key = std::pair<ClusterID, quint64>;
 
-    void hideOrShow(const HideShowCommand &command, bool isSensitive);
-    ChatMsgPtr find(const TimelineCommand &command) const;
+    /// Either command class: each gives the same getters.
+    template <typename Command>
+    void hideOrShow(const Command &command, bool isSensitive);
+    template <typename Command>
+    ChatMsgPtr find(const Command &command) const;
 
     Locked<std::multimap<Key, ChatMsgPtr>> m_waiting;
 };

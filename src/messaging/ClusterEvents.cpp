@@ -63,7 +63,8 @@ void ClusterEvents::onEventChatInGroup(const EventChatInGroupResponse &event)
     msg->setTime(event.GetTimestamp());
 
     std::vector<quint64> uids;
-    msg->setContent(ChatMsg::deserializeEventData(type, event.GetOperatorUID(), event.GetData(), uids));
+    const auto [length, data] = event.GetData();
+    msg->setContent(ChatMsg::deserializeEventData(quint16(type), event.GetOperatorUID(), length, data, uids));
     ContactsEngine::instance()->applyClusterEvent(uids, msg);
     if (isSingleMemberEvent(type, uids))
         handleDelayRemovedEvent(type, uids.front(), msg, true);
@@ -83,12 +84,13 @@ void ClusterEvents::onEventChatInGroup(const EventChatInGroupResponse &event)
         m_publisher.announceUpdate(m_store.updateUnreadByEventMsg(msg));
 }
 
-void ClusterEvents::applyRecordedEvent(ClusterEventType type, quint64 operatorUid, const QByteArray &data,
+void ClusterEvents::applyRecordedEvent(ClusterEventType type, quint64 operatorUid, QByteArray data,
                                        const ChatMsgPtr &msg)
 {
     msg->setType(ChatMsgType::Event);
     std::vector<quint64> uids;
-    msg->setContent(ChatMsg::deserializeEventData(type, operatorUid, data, uids));
+    msg->setContent(
+        ChatMsg::deserializeEventData(quint16(type), operatorUid, quint32(data.size()), data.data(), uids));
     ContactsEngine::instance()->applyClusterEvent(uids, msg);
     if (isSingleMemberEvent(type, uids))
         handleDelayRemovedEvent(type, uids.front(), msg, false);

@@ -34,7 +34,7 @@ public:
     /// Engine thread.
     void onEventChatInGroup(const EventChatInGroupResponse &event);
     /// Makes \a msg the event, as a history page brings it; nothing is stored.
-    void applyRecordedEvent(ClusterEventType type, quint64 operatorUid, const QByteArray &data,
+    void applyRecordedEvent(ClusterEventType type, quint64 operatorUid, QByteArray data,
                             const ChatMsgPtr &msg);
     /// Forgets the removals that arrived online and were not undone in time.
     void dropOverdueRemovals();

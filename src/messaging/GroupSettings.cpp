@@ -84,7 +84,7 @@ void GroupSettings::onSetGroupMemberSilence(const SetGroupMemberSilence::Respons
 {
     if (isFault(response))
         return;
-    const ClusterMemberRecord &member = response.GetClusterMemberInfo();
+    const auto &member = response.GetClusterMemberInfo();
     const QJsonObject details{{QStringLiteral("TargetUID"), QString::number(member.uid)},
                               {QStringLiteral("Duration"), muteMinutesLeft(member.muteEnd)}};
     m_engine.sentNoAttachChatMsg(
@@ -99,7 +99,7 @@ void GroupSettings::onSetGroupNotice(const SetGroupNotice::Response &response)
             << "response error: " << responseCodeText(response.GetResponseCode());
         return;
     }
-    const ClusterRecord &cluster = response.GetClusterInfo();
+    const auto &cluster = response.GetClusterInfo();
     if (cluster.notice.empty())
         return;
     const QString text =
@@ -130,7 +130,8 @@ void GroupSettings::onGroupUserCfgChangedInform(const GroupUserCfgChangedInform 
     }
 }
 
-bool GroupSettings::followReadCursor(const UserConfigMessage &message)
+template <typename Message>
+bool GroupSettings::followReadCursor(const Message &message)
 {
     const quint64 cursor = message.GetClusterUserConfig().readCursor;
     const SessionPtr session = m_store.findSession(clusterOf(message));

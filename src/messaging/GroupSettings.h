@@ -28,8 +28,9 @@ public:
     void onGroupUserCfgChangedInform(const GroupUserCfgChangedInform &inform);
 
 private:
-    /// False when there is no session, or its cursor is there already.
-    bool followReadCursor(const UserConfigMessage &message);
+    /// False when there is no session, or its cursor is there already. Either class that carries the cursor.
+    template <typename Message>
+    bool followReadCursor(const Message &message);
 
     ChatEngine &m_engine;
     DataStore &m_store;

@@ -74,7 +74,18 @@ uint HistoryPager::requestChatMsg(const ClusterID &id, quint64 msgID, uchar coun
     return request.GetSequence();
 }
 
-void HistoryPager::onPage(const HistoryPage &page, bool isForward)
+void HistoryPager::onGetForwardChatInGroup(const GetForwardChatInGroup::Response &page)
+{
+    onPage(page, true);
+}
+
+void HistoryPager::onGetBackwardChatInGroup(const GetBackwardChatInGroup::Response &page)
+{
+    onPage(page, false);
+}
+
+template <typename Page>
+void HistoryPager::onPage(const Page &page, bool isForward)
 {
     if (isFault(page))
         return;
@@ -90,9 +101,9 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
     std::vector<UnknownMsgRecord> records;
     bool hasSecondLevelMsg = false;
     uint finalMatchType = 0;
-    for (const MessageRecord &record : page.GetSuccessMsgList()) {
+    for (const GetForwardChatInGroup::SuccessMsgInfo &record : page.GetSuccessMsgList()) {
         ChatMsgPtr msg = messageOfRecord(id, record);
-        m_decoder.deserializeMsgData(id, record.command, record.body, msg);
+        m_decoder.deserializeMsgData(id, record.command, record.length, record.body, msg);
         if (!msg)
             continue;
 
@@ -123,7 +134,7 @@ void HistoryPager::onPage(const HistoryPage &page, bool isForward)
             quoted.push_back(msg->quoteMsgID());
         if (msg->type() == ChatMsgType::Unknown)
             records.push_back(makeUnknownRecord(*msg, ChatMsgType::Unknown, UnknownMsgRecord::Source::Record,
-                                                record.command, record.body));
+                                                record.command, record.length, record.body));
     }
     if (!records.empty())
         m_store.saveUnknownMsgs(records);

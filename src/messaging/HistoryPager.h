@@ -27,8 +27,8 @@ public:
 
     /// Returns the key that responseChatMsgs() repeats.
     uint requestChatMsg(const ClusterID &id, quint64 msgID, uchar count, bool isIncludeSvrID, bool isForward);
-    void onGetForwardChatInGroup(const GetForwardChatInGroup::Response &page) { onPage(page, true); }
-    void onGetBackwardChatInGroup(const GetBackwardChatInGroup::Response &page) { onPage(page, false); }
+    void onGetForwardChatInGroup(const GetForwardChatInGroup::Response &page);
+    void onGetBackwardChatInGroup(const GetBackwardChatInGroup::Response &page);
 
     /// Stores one fragment of a page; after its last one, the open chat learns that the page is there.
     void processHistoryMessage(const ClusterID &id, const std::vector<ChatMsgPtr> &msgs,
@@ -37,7 +37,9 @@ public:
                                bool isIncludeTarget, uint key);
 
 private:
-    void onPage(const HistoryPage &page, bool isForward);
+    /// Either direction's response: both carry the same getters.
+    template <typename Page>
+    void onPage(const Page &page, bool isForward);
     /// The quoted messages that neither the page nor the store holds.
     std::vector<quint64> missingQuotes(const ClusterID &id, const std::vector<ChatMsgPtr> &page,
                                        std::vector<quint64> quoted) const;

@@ -35,32 +35,43 @@ bool carriesData(ChatMsgType type, const QString &serverJson)
     }
 }
 
-/// Each read gives 0 or nothing once the body has ended; ok() then tells.
+/// Each read gives 0 or nothing once the body has ended; ok() then tells. A count or a block that asks for
+/// more than the whole body ends it at once, before anything is made for it.
 class BodyReader
 {
 public:
-    explicit BodyReader(const QByteArray &body) : m_reader(body) {}
+    BodyReader(const char *body, quint32 length) : m_reader(body, length), m_length(length) {}
 
-    bool ok() const { return m_reader.ok(); }
+    bool ok() const { return !m_cut && m_reader.ok(); }
 
     quint8 u8() { return m_reader.readU8(); }
     quint16 u16() { return m_reader.readU16(); }
     quint32 u32() { return m_reader.readU32(); }
     quint64 u64() { return m_reader.readU64(); }
-    QString string() { return m_reader.readString(); }
-    QByteArray block() { return m_reader.readBlock(); }
+    QString string() { return QString::fromStdString(m_reader.readString()); }
 
-    /// Reads a count of items of \a itemSize bytes; false, and the reader fails, when fewer are left.
+    /// A 32-bit byte count and that many bytes, copied into a buffer of the caller's.
+    QByteArray block()
+    {
+        const quint32 size = u32();
+        if (!count(size, 1))
+            return {};
+        QByteArray buffer(int(size), Qt::Uninitialized);
+        m_cut = !m_reader.ReadBinary(buffer.data(), size);
+        return m_cut ? QByteArray() : buffer;
+    }
+
+    /// Whether \a count items of \a itemSize bytes can be in the body; when not, the reader has failed.
     bool count(quint32 count, size_t itemSize)
     {
-        if (m_reader.ok() && count <= m_reader.bytesLeft() / itemSize)
-            return true;
-        m_reader.ReadBinary(std::numeric_limits<quint32>::max());
-        return false;
+        m_cut = m_cut || !m_reader.ok() || count > m_length / itemSize;
+        return !m_cut;
     }
 
 private:
     IxoEngine::BinaryReader m_reader;
+    quint32 m_length;
+    bool m_cut = false;
 };
 
 TextBody readText(BodyReader &reader)
@@ -149,7 +160,7 @@ WarningBody readWarning(BodyReader &reader)
 
 std::optional<InnerBody> parseInner(quint32 command, const QByteArray &body)
 {
-    BodyReader reader(body);
+    BodyReader reader(body.constData(), quint32(body.size()));
     InnerBody inner;
     switch (command) {
     case MessageCode::Text:
@@ -187,9 +198,9 @@ std::optional<MessageBody> readHidden(BodyReader &reader, HideReason reason)
 
 } // namespace
 
-std::optional<MessageBody> parseMessageBody(quint32 command, const QByteArray &body)
+std::optional<MessageBody> parseMessageBody(quint32 command, quint32 length, const char *body)
 {
-    BodyReader reader(body);
+    BodyReader reader(body, length);
     MessageBody parsed;
     switch (command) {
     case MessageCode::RichText:

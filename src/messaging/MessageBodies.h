@@ -106,8 +106,8 @@ using MessageBody =
     std::variant<std::monostate, NoticeBody, TextBody, AttachmentBody, EventBody, HideShowBody, RecallBody,
                  RecalledBody, AppendixModifiedBody, PinBody, WarningBody, HiddenBody>;
 
-/// Reads the body of a record of \a command. Nothing when it ends before its fields, or a count in it asks
-/// for more than is left.
-std::optional<MessageBody> parseMessageBody(quint32 command, const QByteArray &body);
+/// Reads the \a length bytes of a record's \a body, whose layout \a command gives. Nothing when it ends
+/// before its fields, or a count in it asks for more than it holds.
+std::optional<MessageBody> parseMessageBody(quint32 command, quint32 length, const char *body);
 
 } // namespace IxoChatEngine

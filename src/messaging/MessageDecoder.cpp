@@ -110,13 +110,13 @@ MessageDecoder::MessageDecoder(DataStore &store, ClusterEvents &events, MemberLo
 {
 }
 
-bool MessageDecoder::deserializeMsgData(const ClusterID &cluster, quint32 command, const QByteArray &body,
+bool MessageDecoder::deserializeMsgData(const ClusterID &cluster, quint32 command, quint32 length, char *body,
                                         ChatMsgPtr &msg)
 {
-    std::optional<MessageBody> parsed = parseMessageBody(command, body);
+    std::optional<MessageBody> parsed = parseMessageBody(command, length, body);
     if (!parsed) {
         qCWarning(lcMessaging) << "short message body, command:" << Qt::hex << command << Qt::dec
-                               << "length:" << body.size() << "msgID:" << msg->msgID();
+                               << "length:" << length << "msgID:" << msg->msgID();
         msg = nullptr;
         return true;
     }
@@ -124,10 +124,10 @@ bool MessageDecoder::deserializeMsgData(const ClusterID &cluster, quint32 comman
     return true;
 }
 
-void MessageDecoder::parseAttachMsgData(const ChatMsgPtr &msg, const QByteArray &data)
+void MessageDecoder::parseAttachMsgData(const ChatMsgPtr &msg, quint32 length, char *data)
 {
     markAttachment(msg, true);
-    applyData(msg, data);
+    applyData(msg, QByteArray(data, int(length)));
 }
 
 void MessageDecoder::apply(const ClusterID &, const NoticeBody &body, const ChatMsgPtr &msg)

@@ -19,14 +19,15 @@ class MessageDecoder
 public:
     MessageDecoder(DataStore &store, ClusterEvents &events, MemberLookup &members);
 
-    /// Decodes a record's body into \a msg, which holds the record's cluster, id, talker and time; \a cluster
-    /// is where targets are looked up. An unknown command leaves \a msg as it is. A body that ends early ends
-    /// its record: \a msg becomes null, and nothing else happens. Always true.
-    bool deserializeMsgData(const ClusterID &cluster, quint32 command, const QByteArray &body,
+    /// Decodes the \a length bytes of a record's \a body into \a msg, which holds the record's cluster, id,
+    /// talker and time; \a cluster is where targets are looked up. An unknown command leaves \a msg as it
+    /// is. A body that ends early ends its record: \a msg becomes null, and nothing else happens. Always
+    /// true.
+    bool deserializeMsgData(const ClusterID &cluster, quint32 command, quint32 length, char *body,
                             ChatMsgPtr &msg);
 
-    /// Applies the attachment of an online message, whose type and content are set.
-    void parseAttachMsgData(const ChatMsgPtr &msg, const QByteArray &data);
+    /// Applies the \a length bytes of an online message's attachment, whose type and content are set.
+    void parseAttachMsgData(const ChatMsgPtr &msg, quint32 length, char *data);
 
 private:
     void apply(const ClusterID &cluster, const NoticeBody &body, const ChatMsgPtr &msg);

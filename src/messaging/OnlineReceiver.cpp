@@ -110,13 +110,15 @@ void OnlineReceiver::publishRichText(const ChatMsgPtr &msg)
 void OnlineReceiver::onChatEmoteInGroup(const ChatEmoteInGroup::Response &response)
 {
     const ChatMsgPtr msg = messageOf(response, ChatMsgType(response.GetType()));
+    const auto [length, bytes] = response.GetData();
+    QByteArray data(bytes, int(length));
     const quint64 testUid = testSourceUid();
     if (!ChatMsg::isValidType(msg->type()) || (testUid != 0 && msg->talkerUID() == testUid)) {
         m_store.saveUnknownMsgs({makeUnknownRecord(*msg, msg->type(), UnknownMsgRecord::Source::Attachment,
-                                                   MessageCode::Attachment, response.GetData())});
+                                                   MessageCode::Attachment, length, data.constData())});
         msg->setType(ChatMsgType::Unknown);
     }
-    m_decoder.parseAttachMsgData(msg, response.GetData());
+    m_decoder.parseAttachMsgData(msg, length, data.data());
     processAfterQuote(msg);
 }
 

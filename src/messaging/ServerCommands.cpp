@@ -12,7 +12,8 @@ namespace IxoChatEngine {
 
 namespace {
 
-bool checkHideShowOperation(const HideShowCommand &command)
+template <typename Command>
+bool checkHideShowOperation(const Command &command)
 {
     const quint8 operation = command.GetOperation();
     if (operation == HideShowOperation::Hide || operation == HideShowOperation::Show)
@@ -105,7 +106,8 @@ void ServerCommands::onMessageOnToped(const ClusterID &id, quint64 messageId, bo
         Q_EMIT m_engine.messageToTopChatMsg(stored.front(), operateTop);
 }
 
-ChatMsgPtr ServerCommands::hideOrShow(const HideShowCommand &command, Reason reason)
+template <typename Command>
+ChatMsgPtr ServerCommands::hideOrShow(const Command &command, Reason reason)
 {
     const ClusterID id = clusterOf(command);
     const quint64 targetId = command.GetTargetMsgID();

@@ -35,8 +35,9 @@ private:
         SensitiveContent,
     };
 
-    /// Returns the target, or null when it is not stored.
-    ChatMsgPtr hideOrShow(const HideShowCommand &command, Reason reason);
+    /// Returns the target, or null when it is not stored. Either command class: each gives the same getters.
+    template <typename Command>
+    ChatMsgPtr hideOrShow(const Command &command, Reason reason);
     void fetchMessage(const ClusterID &id, quint64 msgId);
 
     ChatEngine &m_engine;

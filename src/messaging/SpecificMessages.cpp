@@ -13,17 +13,6 @@
 
 namespace IxoChatEngine {
 
-ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record)
-{
-    auto msg = std::make_shared<ChatMsg>();
-    msg->setClusterID(id);
-    msg->setSentStatus(SentStatus::Sent);
-    msg->setMsgID(record.msgID);
-    msg->setTalkerUID(record.talker);
-    msg->setTime(quint32(record.time));
-    return msg;
-}
-
 SpecificMessages::SpecificMessages(DataStore &store, MessagePublisher &publisher, MessageDecoder &decoder,
                                    SensitiveMarks &marks, const ReportViewer &viewer)
     : m_store(store),
@@ -64,9 +53,9 @@ void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMess
 
     std::vector<ChatMsgPtr> msgs;
     std::vector<UnknownMsgRecord> records;
-    for (const MessageRecord &record : response.GetSuccessMsgList()) {
+    for (const GetBatchSpecificChatMessage::SuccessMsg &record : response.GetSuccessMsgList()) {
         ChatMsgPtr msg = messageOfRecord(id, record);
-        m_decoder.deserializeMsgData(id, record.command, record.body, msg);
+        m_decoder.deserializeMsgData(id, record.command, record.length, record.body, msg);
         if (!msg)
             continue;
         m_viewer.adjustMsgTypeForViewer(msg);
@@ -78,7 +67,7 @@ void SpecificMessages::onResponseSpecificChatMsgs(const GetBatchSpecificChatMess
         msgs.push_back(msg);
         if (msg->type() == ChatMsgType::Unknown)
             records.push_back(makeUnknownRecord(*msg, ChatMsgType::Unknown, UnknownMsgRecord::Source::Record,
-                                                record.command, record.body));
+                                                record.command, record.length, record.body));
     }
     if (!records.empty())
         m_store.saveUnknownMsgs(records);

@@ -21,8 +21,19 @@ class MessagePublisher;
 class ReportViewer;
 class SensitiveMarks;
 
-/// A message made from a record's envelope, for the decoder to complete.
-ChatMsgPtr messageOfRecord(const ClusterID &id, const MessageRecord &record);
+/// A message made from a record's envelope (a page's GetForwardChatInGroup::SuccessMsgInfo or a fetch's
+/// GetBatchSpecificChatMessage::SuccessMsg), for the decoder to complete.
+template <typename Record>
+ChatMsgPtr messageOfRecord(const ClusterID &id, const Record &record)
+{
+    auto msg = std::make_shared<ChatMsg>();
+    msg->setClusterID(id);
+    msg->setSentStatus(SentStatus::Sent);
+    msg->setMsgID(record.msgID);
+    msg->setTalkerUID(record.talker);
+    msg->setTime(quint32(record.time));
+    return msg;
+}
 
 /// Fetches messages by id, for the work that needs them stored first. Any thread.
 class SpecificMessages

@@ -29,7 +29,8 @@ QByteArray readKeptBody(const UnknownMsgRecord &record)
 } // namespace
 
 UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
-                                   UnknownMsgRecord::Source source, quint32 command, const QByteArray &body)
+                                   UnknownMsgRecord::Source source, quint32 command, quint32 length,
+                                   const char *body)
 {
     UnknownMsgRecord record;
     record.msgID = msg.msgID();
@@ -37,9 +38,9 @@ UnknownMsgRecord makeUnknownRecord(const ChatMsg &msg, ChatMsgType receivedType,
     record.clusterId = msg.clusterID();
     record.source = source;
     record.command = command;
-    record.length = quint32(body.size());
+    record.length = length;
     QDataStream stream(&record.data, QIODevice::WriteOnly);
-    stream.writeBytes(body.constData(), uint(body.size()));
+    stream.writeBytes(body, length);
     return record;
 }
 
@@ -81,7 +82,7 @@ void UnknownMessages::loadUnknownMsgs()
 
 bool UnknownMessages::retry(const UnknownMsgRecord &record)
 {
-    const QByteArray body = record.length != 0 ? readKeptBody(record) : QByteArray();
+    QByteArray body = record.length != 0 ? readKeptBody(record) : QByteArray();
     if (record.source == UnknownMsgRecord::Source::SessionPreview)
         return retryPreview(record, body);
 
@@ -90,16 +91,17 @@ bool UnknownMessages::retry(const UnknownMsgRecord &record)
         return false;
     msg->setType(record.msgType);
     if (record.source == UnknownMsgRecord::Source::Record)
-        m_decoder.deserializeMsgData(msg->clusterID(), record.command, body, msg);
+        m_decoder.deserializeMsgData(msg->clusterID(), record.command, quint32(body.size()), body.data(),
+                                     msg);
     else if (record.source == UnknownMsgRecord::Source::Attachment && ChatMsg::isValidType(msg->type()))
-        m_decoder.parseAttachMsgData(msg, body);
+        m_decoder.parseAttachMsgData(msg, quint32(body.size()), body.data());
     if (!msg || !ChatMsg::isValidType(msg->type()))
         return false;
     m_store.saveChatMsg(msg);
     return true;
 }
 
-bool UnknownMessages::retryPreview(const UnknownMsgRecord &record, const QByteArray &body)
+bool UnknownMessages::retryPreview(const UnknownMsgRecord &record, QByteArray &body)
 {
     const SessionPtr session = m_store.findSession(record.clusterId);
     if (!session || session->msgID() != record.msgID)
@@ -107,9 +109,13 @@ bool UnknownMessages::retryPreview(const UnknownMsgRecord &record, const QByteAr
     if (record.length == 0)
         return false;
     const SessionPtr resolved = m_store.tryChangeSession(record.clusterId, [&](Session &preview) {
-        if (preview.msgID() != record.msgID)
+        // The cached session itself, under the store's lock, which keeps its preview from moving on; the
+        // contacts engine gets a pointer that owns it, which it may keep.
+        if (preview.msgID() != record.msgID || &preview != session.get())
             return false;
-        ContactsEngine::instance()->decodeSessionMessage(record.command, body, preview, true);
+        SessionPtr decoded = session;
+        ContactsEngine::instance()->decodeSessionMessage(record.command, quint32(body.size()), body.data(),
+                                                         decoded, true);
         return preview.msgType() != ChatMsgType::Unknown;
     });
     if (!resolved)

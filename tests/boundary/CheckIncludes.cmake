@@ -2,8 +2,8 @@
 #   engine -> sessions, media -> messaging -> store -> transfer, listener, support -> platform -> async
 #   chatlist, inclass, teaching -> transfer, listener, support -> platform -> async
 # A folder may include its own headers and those of any folder below it; support is the floor of src/.
-# The platform and the futures know nothing of src/ or the public headers, and src/ knows nothing of the
-# sandbox. Run with -DROOT=<source tree>.
+# The platform and the futures know nothing of src/ or the public headers, src/ knows nothing of the
+# sandbox, and the sandbox nothing of src/. Run with -DROOT=<source tree>.
 cmake_minimum_required(VERSION 3.25)
 
 set(layers engine sessions media messaging store chatlist inclass teaching transfer listener support)
@@ -51,6 +51,7 @@ string(JOIN "|" any_layer ${layers})
 check_tree(async "^(${any_layer}|platform|sandbox|IxoChatEngine)/")
 check_tree(platform "^(${any_layer}|sandbox|IxoChatEngine)/")
 check_tree(include "^(${any_layer}|sandbox)/")
+check_tree(sandbox "^(${any_layer}|src)/")
 
 foreach(layer IN LISTS layers)
     set(allowed ${layer} ${below_${layer}})

@@ -1,3 +1,4 @@
+#include "IxoChatEngine/CallbackRegistry.h"
 #include "IxoChatEngine/ChatInClassEngine.h"
 #include "harness/LogCapture.h"
 #include "harness/Printers.h"
@@ -859,11 +860,27 @@ TEST_F(InClassEngine, ADoubleTeacherClassFindsItsSlavesAndKeepsCopiesForTheReque
     classes.addSlaveClass(lesson.id(), ContactsInClassID(23, 0, 2, 603), "");
     QStringList names;
     QObject view;
+    server.delay<GetSlaveClassListRequest>();
     engine->requestSlaveClassList(77, 500, lesson.id())
         .then(&view, [&](const QList<QPair<ContactsInClassID, QString>> &slaves) {
             for (const auto &slave : slaves)
                 names << QString::number(slave.first.id()) + slave.second;
         });
+    // Joint-class messages that are not the answer: another kind, a list kind without its list, and the
+    // list of another request.
+    JointClass otherKind;
+    JointClass withoutList;
+    withoutList.type = JointClass::SlaveClassList;
+    JointClass otherRequest = withoutList;
+    otherRequest.slaveClassList = std::make_shared<GetSlaveClassListResponse>();
+    otherRequest.slaveClassList->sequence = std::numeric_limits<quint32>::max();
+    otherRequest.slaveClassList->slaveClasses = {{2, 601, 21}};
+    for (const JointClass &stray : {otherKind, withoutList, otherRequest})
+        Sandbox::Switchboard::deliver(stray);
+    server.flush();
+    settle();
+    EXPECT_TRUE(names.isEmpty());
+    server.restore();
     ASSERT_TRUE(waitUntil([&] { return !names.isEmpty(); }));
     EXPECT_THAT(names, ElementsAre("21North", "22South"));
 

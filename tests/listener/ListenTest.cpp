@@ -74,6 +74,25 @@ TEST(Listen, EverySubscriptionGetsItsOwnClassQueuedAndInOrder)
     EXPECT_EQ(receiver.seen, (Sequences{1, 1, 2}));
 }
 
+TEST(Listen, AClassIsCreatedOnceSomebodyListensAndTheProxyDispatchesOneWithoutACode)
+{
+    Receiver receiver;
+    arrive<SetGroupNotice::Response>(1);
+    listen<SetGroupNotice::Response>(&receiver, &Receiver::take);
+    arrive<SetGroupNotice::Response>(2);
+
+    listen<JointClass>(&receiver, receiver.callback(), [](const std::shared_ptr<JointClass> &joint) {
+        return joint->responseType() == JointClass::SlaveClassList ? joint : nullptr;
+    });
+    JointClass answer;
+    arrive(3, answer);
+    answer.type = JointClass::SlaveClassList;
+    arrive(4, answer);
+
+    drain(&receiver);
+    EXPECT_EQ(receiver.seen, (Sequences{2, 4}));
+}
+
 TEST(Listen, RefusesWhatIsMissing)
 {
     Receiver receiver;

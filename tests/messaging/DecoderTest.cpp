@@ -68,7 +68,7 @@ protected:
     }
 
     /// The record's message after decoding, or null when the record ended.
-    ChatMsgPtr decode(quint32 command, const QByteArray &body)
+    ChatMsgPtr decode(quint32 command, QByteArray body)
     {
         ChatMsgPtr msg = std::make_shared<ChatMsg>();
         msg->setClusterID(group);
@@ -76,7 +76,7 @@ protected:
         msg->setTalkerUID(peer);
         msg->setTime(1'700'000'100);
         auto &decoder = static_cast<IxoChatEngine::ChatEngineImpl *>(engine)->incoming().decoder;
-        EXPECT_TRUE(decoder.deserializeMsgData(group, command, body, msg));
+        EXPECT_TRUE(decoder.deserializeMsgData(group, command, quint32(body.size()), body.data(), msg));
         return msg;
     }
 };

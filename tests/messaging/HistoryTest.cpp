@@ -44,7 +44,7 @@ protected:
         page.expectedMsgNum = 20;
         page.fragmentIndex = fragmentIndex;
         page.fragmentNum = fragmentNum;
-        page.records = records;
+        page.setRecords(records);
         server().deliver(page);
         settle();
     }

@@ -135,7 +135,7 @@ protected:
         page.clusterId = group.id();
         page.sequence = 77;
         page.fragmentNum = 1;
-        page.records = records;
+        page.setRecords(records);
         server().deliver(page);
         settle();
     }

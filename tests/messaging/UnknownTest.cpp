@@ -11,8 +11,18 @@
 
 using namespace IxoEngine;
 using namespace Testing;
-using IxoChatEngine::makeUnknownRecord;
 using Source = UnknownMsgRecord::Source;
+
+namespace {
+
+UnknownMsgRecord keptRecord(const ChatMsg &msg, ChatMsgType receivedType, Source source, quint32 command,
+                            const QByteArray &body)
+{
+    return IxoChatEngine::makeUnknownRecord(msg, receivedType, source, command, quint32(body.size()),
+                                            body.constData());
+}
+
+} // namespace
 
 class Unknown : public IncomingTest
 {
@@ -68,13 +78,13 @@ TEST_F(Unknown, KeptBodiesAreDecodedAgainOnceForEachVersion)
         }});
 
     store().saveUnknownMsgs({
-        makeUnknownRecord(*image, ChatMsgType::Image, Source::Attachment, MessageCode::Attachment, "jpeg"),
-        makeUnknownRecord(*future, ChatMsgType::Unknown, Source::Record, 0x03060070, "?"),
-        makeUnknownRecord(*text, ChatMsgType::Unknown, Source::Record, MessageCode::Text,
-                          Sandbox::Bodies::text(0, R"({"msgContent":"now known"})", {}, {})),
-        makeUnknownRecord(gone, ChatMsgType::Image, Source::Attachment, MessageCode::Attachment, "x"),
-        makeUnknownRecord(preview, ChatMsgType::Unknown, Source::SessionPreview, MessageCode::Text, "t"),
-        makeUnknownRecord(movedOn, ChatMsgType::Unknown, Source::SessionPreview, MessageCode::Text, "t"),
+        keptRecord(*image, ChatMsgType::Image, Source::Attachment, MessageCode::Attachment, "jpeg"),
+        keptRecord(*future, ChatMsgType::Unknown, Source::Record, 0x03060070, "?"),
+        keptRecord(*text, ChatMsgType::Unknown, Source::Record, MessageCode::Text,
+                   Sandbox::Bodies::text(0, R"({"msgContent":"now known"})", {}, {})),
+        keptRecord(gone, ChatMsgType::Image, Source::Attachment, MessageCode::Attachment, "x"),
+        keptRecord(preview, ChatMsgType::Unknown, Source::SessionPreview, MessageCode::Text, "t"),
+        keptRecord(movedOn, ChatMsgType::Unknown, Source::SessionPreview, MessageCode::Text, "t"),
     });
     SignalLog updated(engine, &ChatEngine::updateSessions);
     LogCapture log;
@@ -105,7 +115,7 @@ TEST_F(Unknown, RecordsAreTakenAHundredAtATime)
     std::vector<UnknownMsgRecord> kept;
     for (quint64 id = 1; id <= 100; ++id)
         kept.push_back(
-            makeUnknownRecord(*unknownMessage(id), ChatMsgType::Unknown, Source::Record, 0x03060070, "?"));
+            keptRecord(*unknownMessage(id), ChatMsgType::Unknown, Source::Record, 0x03060070, "?"));
     store().saveUnknownMsgs(kept);
     LogCapture log;
     syncContacts();

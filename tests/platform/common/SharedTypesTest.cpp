@@ -3,6 +3,7 @@
 #include "platform/common/ChatMsg.h"
 #include "platform/common/ContactsInClassID.h"
 #include "platform/common/Session.h"
+#include "platform/serverproxy/GroupChatMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,11 +118,12 @@ TEST(ChatMsgTest, HidingDeletesUntilRecoveredAndAWarningNamesItsWords)
 TEST(ChatMsgTest, EventDataNamesItsTypeMembersAndStatus)
 {
     std::vector<quint64> uids;
+    const auto eventData = [&uids](ClusterEventType type, QByteArray data) {
+        return ChatMsg::deserializeEventData(quint16(type), 9, quint32(data.size()), data.data(), uids);
+    };
     const QByteArray added = BinaryWriter().writeU32(2).writeU64(huge).writeU64(5).bytes();
     const QJsonObject members =
-        QJsonDocument::fromJson(
-            ChatMsg::deserializeEventData(ClusterEventType::MembersAdded, 9, added, uids).toUtf8())
-            .object();
+        QJsonDocument::fromJson(eventData(ClusterEventType::MembersAdded, added).toUtf8()).object();
     EXPECT_EQ(uids, (std::vector<quint64>{huge, 5}));
     EXPECT_EQ(members.value(QStringLiteral("type")).toInt(), int(ClusterEventType::MembersAdded));
     ASSERT_EQ(members.value(QStringLiteral("members")).toArray().size(), 2);
@@ -134,13 +136,12 @@ TEST(ChatMsgTest, EventDataNamesItsTypeMembersAndStatus)
               huge);
 
     const QByteArray truncated = BinaryWriter().writeU32(3).writeU64(1).bytes();
-    ChatMsg::deserializeEventData(ClusterEventType::MembersRemoved, 9, truncated, uids);
+    eventData(ClusterEventType::MembersRemoved, truncated);
     EXPECT_TRUE(uids.empty()) << "a damaged list names nobody";
 
     const QJsonObject status =
-        QJsonDocument::fromJson(ChatMsg::deserializeEventData(ClusterEventType::StatusChanged, 9,
-                                                              BinaryWriter().writeU32(4).bytes(), uids)
-                                    .toUtf8())
+        QJsonDocument::fromJson(
+            eventData(ClusterEventType::StatusChanged, BinaryWriter().writeU32(4).bytes()).toUtf8())
             .object();
     EXPECT_EQ(status.value(QStringLiteral("clusterStatus")).toInt(), 4);
 }
@@ -177,14 +178,40 @@ TEST(BinaryReaderTest, ReadsLittleEndianAndFailsForGoodAfterAShortRead)
     EXPECT_EQ(record.left(2), QByteArray("\x02\x01", 2));
     record.append('\x07');
 
-    BinaryReader reader(record);
+    BinaryReader reader(record.constData(), quint32(record.size()));
     EXPECT_EQ(reader.readU16(), 0x0102);
-    EXPECT_EQ(reader.readString(), QStringLiteral("ab"));
-    EXPECT_EQ(reader.bytesLeft(), 2U);
-    EXPECT_EQ(reader.readU32(), 0U) << "only two bytes are left";
+    EXPECT_EQ(reader.readString(), "ab");
+    char buffer[2] = {};
+    EXPECT_TRUE(reader.ReadBinary(buffer, 1));
+    EXPECT_EQ(buffer[0], 9);
+    EXPECT_EQ(reader.bytesLeft(), 1U);
+    EXPECT_FALSE(reader.ReadBinary(buffer + 1, 2)) << "only one byte is left";
+    EXPECT_EQ(buffer[1], 0) << "nothing is copied of a short block";
     EXPECT_FALSE(reader.ok());
     EXPECT_EQ(reader.readU8(), 0) << "the byte that was left is no longer read";
     EXPECT_EQ(reader.bytesLeft(), 0U);
+
+    BinaryReader nothing(nullptr, 4);
+    EXPECT_EQ(nothing.readU8(), 0) << "no bytes, whatever the length says";
+    EXPECT_FALSE(nothing.ok());
+}
+
+TEST(RecordListTest, RecordsPointIntoBodiesThatOutliveTheirAnswerInItsCopies)
+{
+    std::optional<GetForwardChatInGroup::Response> page(std::in_place);
+    // Short bodies too, which a string would keep inside itself and move.
+    const std::vector<QByteArray> bodies = {"a", QByteArray(4096, 'b'), "", "cd"};
+    for (int i = 0; i < int(bodies.size()); ++i)
+        page->addRecord({.msgID = quint64(i), .command = MessageCode::Text, .body = bodies[i], .time = i});
+    const GetForwardChatInGroup::Response copy = *page;
+    const GetForwardChatInGroup::Response moved = std::move(*page);
+    page.reset();
+
+    for (const auto *answer : {&copy, &moved}) {
+        ASSERT_EQ(answer->GetSuccessMsgList().size(), bodies.size());
+        for (const GetForwardChatInGroup::SuccessMsgInfo &record : answer->GetSuccessMsgList())
+            EXPECT_EQ(QByteArray(record.body, int(record.length)), bodies[record.msgID]);
+    }
 }
 
 TEST(ContactsInClassIDTest, ComparesByClassAndGroupOnly)
