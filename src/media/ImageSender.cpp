@@ -84,8 +84,9 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
 {
-    // Held across the move, so that a resend made from one of its signals can't pass meanwhile.
-    const ClaimSet::Claim claim = m_road.claimUnlessUnderWay(msg->localID());
+    // Held across the move, so that a resend made from one of its signals can't pass meanwhile. It sends
+    // nothing, so an operation that waits is no hindrance.
+    const ClaimSet::Claim claim = m_road.claimToMove(msg->localID());
     if (!claim)
         return SendRoad::Refused;
     const ClusterCheck check = checkCluster(msg->clusterID());

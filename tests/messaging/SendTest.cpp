@@ -72,10 +72,11 @@ TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
 TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
 {
     for (const auto &[code, reason, logged] :
-         {std::tuple{ResponseCode::ClusterMuted, "禁言", "0x3060016 (the cluster is muted)"},
-          std::tuple{ResponseCode::MemberMuted, "禁言", "0x3060017 (the sender is muted in the cluster)"},
-          std::tuple{ResponseCode::AccountBanned, "封号", "0x3060018 (the account is banned)"},
-          std::tuple{quint32(1), "断网", "0x1 (a code the client doesn't know)"}}) {
+         {std::tuple{ResponseCode::ClusterMuted, "禁言", "50724886 (0x3060016, the cluster is muted)"},
+          std::tuple{ResponseCode::MemberMuted, "禁言",
+                     "50724887 (0x3060017, the sender is muted in the cluster)"},
+          std::tuple{ResponseCode::AccountBanned, "封号", "50724888 (0x3060018, the account is banned)"},
+          std::tuple{quint32(1), "断网", "1 (0x1, a code the client doesn't know)"}}) {
         IxoTime::setOffset({});
         const LogCapture log;
         SignalLog failed(engine, &ChatEngine::msgSendFailure);
