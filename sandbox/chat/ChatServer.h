@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace Sandbox {
 
 /// A message of another member.
@@ -29,8 +31,20 @@ class ChatServer : public Switchboard
 public:
     using ClusterID = IxoEngine::ClusterID;
 
+    /// The sequence that the server's acknowledgements and notice pin answers carry.
+    enum class AnswerSequence {
+        /// The request's.
+        Echo,
+        /// None: the answer names its request by the key that its kind gives.
+        None,
+        /// One of the server's own, which names no request of the client's.
+        Own,
+    };
+
     ChatServer();
     ~ChatServer() override;
+
+    void answerWith(AnswerSequence sequence) { m_answerSequence = sequence; }
 
     History &history() { return m_history; }
 
@@ -61,8 +75,11 @@ private:
     void acknowledgeSends();
     void acknowledgeOperations();
     void serveHistory();
+    quint32 answerSequenceFor(const IRequest &request);
 
     History m_history;
+    std::atomic<AnswerSequence> m_answerSequence = AnswerSequence::Echo;
+    std::atomic<quint32> m_lastOwnSequence = 0x8000'0000;
 };
 
 } // namespace Sandbox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Locked.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -30,6 +32,14 @@ public:
         }
     }
 
+    /// Calls \a step with each sequence and what ended, oldest first.
+    template <typename Step>
+    void forEach(Step step) const
+    {
+        for (const quint32 sequence : m_order)
+            step(sequence, m_bySequence.at(sequence));
+    }
+
     /// The request sent with \a sequence, or null.
     const Ended *find(quint32 sequence) const
     {
@@ -41,5 +51,17 @@ private:
     std::deque<quint32> m_order;
     std::unordered_map<quint32, Ended> m_bySequence;
 };
+
+/// A request of an engine that was released in this process, whose answer may still come: a send or an
+/// operation on a message.
+struct EarlierRequest
+{
+    quint64 localId = 0;
+    bool isSend = false;
+};
+
+/// The requests of the chat engines that were released in this process, for their successors, which hear
+/// their answers. Any thread.
+Locked<EndedRequests<EarlierRequest>> &earlierRequests();
 
 } // namespace IxoChatEngine

@@ -33,6 +33,21 @@ MessageOperations::MessageOperations(ChatEngine &engine, DataStore &store, Messa
 {
 }
 
+MessageOperations::~MessageOperations()
+{
+    const std::lock_guard lock(m_mutex);
+    earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
+        // The unanswered last, as their answers are the likelier to come.
+        m_answered.forEach([&](quint32 sequence, const Answered &answered) {
+            earlier.remember(sequence, {answered.localId});
+        });
+        for (const GivenUp &givenUp : m_givenUp)
+            earlier.remember(givenUp.requestSequence, {givenUp.localId});
+        for (const Operation &operation : m_waiting)
+            earlier.remember(operation.requestSequence, {operation.msg->localID()});
+    });
+}
+
 void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
 {
     qCInfo(lcMessaging) << "ChatEngine start cancelChatMsg, msgId:" << msg->msgID()
@@ -90,7 +105,7 @@ bool MessageOperations::knows(quint32 sequence) const
     if (sequence == 0)
         return false;
     const std::lock_guard lock(m_mutex);
-    return m_answered.find(sequence)
+    return m_answered.find(sequence) || earlierOperation(sequence)
            || std::any_of(m_waiting.begin(), m_waiting.end(),
                           [&](const Operation &operation) { return operation.requestSequence == sequence; })
            || std::any_of(m_givenUp.begin(), m_givenUp.end(),
@@ -327,11 +342,28 @@ MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &match
 bool MessageOperations::hearSecondAnswer(quint32 sequence) const
 {
     const std::lock_guard lock(m_mutex);
-    const Answered *const answered = m_answered.find(sequence);
-    if (answered)
+    if (const Answered *const answered = m_answered.find(sequence)) {
         qCInfo(lcMessaging) << "second answer to a" << nameOf(answered->kind)
                             << "changes nothing, localID:" << answered->localId;
-    return answered != nullptr;
+        return true;
+    }
+    // Its engine is gone, and with it what the request was for.
+    const std::optional<quint64> earlier = earlierOperation(sequence);
+    if (earlier)
+        qCInfo(lcMessaging) << "answer to an operation of an earlier engine changes nothing, localID:"
+                            << *earlier;
+    return earlier.has_value();
+}
+
+std::optional<quint64> MessageOperations::earlierOperation(quint32 sequence)
+{
+    return earlierRequests().with(
+        [&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<quint64> {
+            const EarlierRequest *const request = earlier.find(sequence);
+            if (!request || request->isSend)
+                return std::nullopt;
+            return request->localId;
+        });
 }
 
 void MessageOperations::completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack)

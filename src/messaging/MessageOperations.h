@@ -48,6 +48,9 @@ public:
 
     MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
                       IsUnderWay isUnderWay);
+    /// Hands the requests on to earlierRequests().
+    ~MessageOperations();
+    Q_DISABLE_COPY_MOVE(MessageOperations)
 
     // Each asks the server, unless the message has no server id or a send of it is still on its way: then it
     // logs one warning and sends nothing.
@@ -60,7 +63,8 @@ public:
 
     /// Whether an operation on the message with \a localId awaits its answer.
     bool isWaiting(quint64 localId) const;
-    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately.
+    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
+    /// also of an earlier engine.
     bool knows(quint32 sequence) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
     bool complete(const GroupChatRecvAckResponse &ack, AnswerKey key);
@@ -68,7 +72,7 @@ public:
     bool abandon(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Hears the late answer to an operation that had left the bound: logs it, and carries out a recall, or a
     /// hide that nothing was asked of its message after, that the server did. Logs a second answer to one
-    /// that ended, which changes nothing. False when it answers none.
+    /// that ended, or one to an earlier engine's, which changes nothing. False when it answers none.
     bool hearLate(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// A notice pin's answer names the pinned message, and perhaps its chat.
     void onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response);
@@ -126,8 +130,10 @@ private:
     std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
     std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches);
-    /// Logs an answer to a request that ended; false when \a sequence names none.
+    /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
     bool hearSecondAnswer(quint32 sequence) const;
+    /// The local id of the message of an earlier engine's operation that went with \a sequence.
+    static std::optional<quint64> earlierOperation(quint32 sequence);
 
     void completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack);
     void completeHideShow(const ChatMsgPtr &msg, bool isVisible, const GroupChatRecvAckResponse &ack);

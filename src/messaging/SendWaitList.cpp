@@ -35,6 +35,18 @@ void SendWaitList::Taken::release()
         list->remove(m_localId, m_position);
 }
 
+SendWaitList::~SendWaitList()
+{
+    const std::lock_guard lock(m_mutex);
+    earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
+        m_ended.forEach([&](quint32 sequence, const Ended &ended) {
+            earlier.remember(sequence, {ended.localId, true});
+        });
+        for (const auto &[localId, entry] : m_byLocalId)
+            earlier.remember(entry.requestSequence, {localId, true});
+    });
+}
+
 void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requestSequence)
 {
     const quint64 localId = msg->localID();
@@ -53,7 +65,8 @@ bool SendWaitList::contains(quint64 localId) const
 bool SendWaitList::knows(quint32 requestSequence) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_localIdBySequence.contains(requestSequence) || m_ended.find(requestSequence);
+    return m_localIdBySequence.contains(requestSequence) || m_ended.find(requestSequence)
+           || earlierSend(requestSequence);
 }
 
 SendWaitList::Taken SendWaitList::take(quint64 localId)
@@ -111,8 +124,19 @@ std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
 std::optional<SendWaitList::Ended> SendWaitList::ended(quint32 requestSequence) const
 {
     const std::lock_guard lock(m_mutex);
-    const Ended *const ended = m_ended.find(requestSequence);
-    return ended ? std::optional(*ended) : std::nullopt;
+    if (const Ended *const ended = m_ended.find(requestSequence))
+        return *ended;
+    return earlierSend(requestSequence);
+}
+
+std::optional<SendWaitList::Ended> SendWaitList::earlierSend(quint32 requestSequence)
+{
+    return earlierRequests().with([&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<Ended> {
+        const EarlierRequest *const request = earlier.find(requestSequence);
+        if (!request || !request->isSend)
+            return std::nullopt;
+        return Ended{request->localId, true};
+    });
 }
 
 void SendWaitList::remove(quint64 localId, quint64 position)

@@ -50,11 +50,17 @@ public:
         quint64 m_position = 0;
     };
 
+    SendWaitList() = default;
+    /// Hands the requests on to earlierRequests().
+    ~SendWaitList();
+    Q_DISABLE_COPY_MOVE(SendWaitList)
+
     /// \a requestSequence is that of the request that carries the message.
     void push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requestSequence);
 
     bool contains(quint64 localId) const;
-    /// Whether a send that waits, or one of the latest that ended, went with \a requestSequence.
+    /// Whether a send that waits, or one of the latest that ended, also of an earlier engine, went with
+    /// \a requestSequence.
     bool knows(quint32 requestSequence) const;
     /// Takes out the earliest send with this local id; empty when there is none.
     Taken take(quint64 localId);
@@ -62,7 +68,8 @@ public:
     Taken takeRequest(quint32 requestSequence);
     /// Takes out, in send order, those that have been waiting since \a limit or longer: they time out.
     std::vector<Taken> takeWaitingSince(qint64 limit);
-    /// The send that went with \a requestSequence, if it is one of the latest that ended.
+    /// The send that went with \a requestSequence, if it is one of the latest that ended. One of an earlier
+    /// engine counts as timed out.
     std::optional<Ended> ended(quint32 requestSequence) const;
 
 private:
@@ -77,6 +84,7 @@ private:
     };
 
     Taken takeEntry(quint64 localId, Entry &entry);
+    static std::optional<Ended> earlierSend(quint32 requestSequence);
     void remove(quint64 localId, quint64 position);
 
     mutable std::mutex m_mutex;
