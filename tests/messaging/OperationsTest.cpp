@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <thread>
+
 using namespace IxoEngine;
 using namespace Testing;
 using namespace std::chrono_literals;
@@ -266,6 +268,207 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
         EXPECT_EQ(now->isUndone(), c.isUndone);
         EXPECT_EQ(now->isDeleted(), c.isHidden);
     }
+}
+
+/// An answer of a kind that the client sent last, with the sequence of its request.
+template <typename Request>
+GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 code, quint64 msgId)
+{
+    const Request request = server.requests<Request>().back();
+    GroupChatRecvAckResponse ack;
+    ack.clusterId = request.clusterId;
+    ack.clusterType = request.clusterType;
+    ack.chatSequence = request.chatSequence;
+    ack.sequence = request.GetSequence();
+    ack.msgId = msgId;
+    ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
+    ack.chatRspCode = code;
+    return ack;
+}
+
+/// A server need not echo a request's sequence: the chat sequence, or a notice's server id, still tells what an
+/// answer is for, and each request ends once.
+TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
+{
+    using Sequence = Sandbox::ChatServer::AnswerSequence;
+    const std::pair<const char *, Sequence> servers[] = {
+        {"echoed", Sequence::Echo}, {"none", Sequence::None}, {"the server's own", Sequence::Own}};
+    for (const auto &[name, sequence] : servers) {
+        SCOPED_TRACE(name);
+        server().answerWith(sequence);
+        std::map<std::string, int> done;
+        const auto count = [&done](const char *what) { return [&done, what] { ++done[what]; }; };
+        const QMetaObject::Connection connections[] = {
+            QObject::connect(engine, &ChatEngine::msgSendSuccess, count("sent")),
+            QObject::connect(engine, &ChatEngine::msgSendFailure, count("failed")),
+            QObject::connect(engine, &ChatEngine::undoChatMsg, count("recall")),
+            QObject::connect(engine, &ChatEngine::shieldingChatMsg, count("hide")),
+            QObject::connect(engine, &ChatEngine::recoverChatMsg, count("show")),
+            QObject::connect(engine, &ChatEngine::messageToTopChatMsg, count("pin")),
+            QObject::connect(engine, &ChatEngine::updateMessageToTopAck, count("pin tip")),
+        };
+
+        ChatMsgPtr msg = sendText(group);
+        const quint64 msgId = msg->msgID();
+        EXPECT_NE(msgId, 0u);
+        EXPECT_EQ(msg->sentStatus(), SentStatus::Sent);
+        // Two at once, whose answers come in order.
+        server().delay();
+        engine->showHideChatMsg(msg);
+        engine->setMessageToTop(msg);
+        server().restore();
+        settle();
+        engine->showHideChatMsg(msg, true);
+        engine->operateNoticeOnTop(msg);
+        settle();
+        engine->cancelChatMsg(msg);
+        settle();
+
+        const std::map<std::string, int> once = {{"sent", 1}, {"recall", 1}, {"hide", 1}, {"show", 1},
+                                                 {"pin", 2},  {"pin tip", 1}};
+        EXPECT_EQ(done, once);
+        const ChatMsgPtr now = stored(group, msg->localID());
+        EXPECT_EQ(now->msgID(), msgId);
+        EXPECT_TRUE(now->isUndone());
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
+    }
+    server().answerWith(Sequence::Echo);
+}
+
+TEST_F(Operations, ANoticePinAnswerNarrowsByItsChatOnlyWhenItNamesOne)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    const ChatMsgPtr notice = sendText(group);
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    const struct
+    {
+        const char *name;
+        quint64 clusterId;
+        bool isPinned;
+    } cases[] = {
+        {"its own chat", group.id(), true},
+        {"another chat", other.id(), false},
+        {"no chat", 0, true},
+    };
+    server().staySilent<OperateChatOnTop>();
+    for (const auto &[name, clusterId, isPinned] : cases) {
+        pinned.clear();
+        ChatMsgPtr msg = notice;
+        engine->operateNoticeOnTop(msg);
+        settle();
+        OperateChatOnTop::Response answer;
+        answer.clusterId = clusterId;
+        answer.setMsgId = notice->msgID();
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), isPinned ? 1 : 0) << name;
+        // What nothing answered still waits for its answer.
+        answer.clusterId = group.id();
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), 1) << name;
+    }
+}
+
+/// A pin, which the contacts engine sends, is known only by its message; an answer that names another request
+/// is never taken for it.
+TEST_F(Operations, APinNeverTakesTheAnswerToAnotherRequest)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    std::vector<ChatMsgPtr> others;
+    for (quint64 msgId = 1; msgId <= IxoChatEngine::MessageOperations::bound; ++msgId)
+        others.push_back(addMessage(sampleMessage(other, msgId)));
+
+    const struct
+    {
+        const char *name;
+        /// Asks for what the late answer answers, and returns that answer.
+        std::function<GroupChatRecvAckResponse(ChatMsgPtr &)> ask;
+        bool isUndone;
+    } cases[] = {
+        {"the send's second answer",
+         [&](ChatMsgPtr &) { return answerTo<ChatInGroup>(server(), ResponseCode::Success, 1); }, false},
+        {"a recall's second answer",
+         [&](ChatMsgPtr &msg) {
+             engine->cancelChatMsg(msg);
+             settle();
+             return answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+         },
+         true},
+        {"the late success of a recall that was given up",
+         [&](ChatMsgPtr &msg) {
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(msg);
+             const GroupChatRecvAckResponse late = answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+             for (ChatMsgPtr &earlier : others)
+                 engine->cancelChatMsg(earlier);
+             return late;
+         },
+         true},
+        {"the refusal of an earlier engine's recall",
+         [&](ChatMsgPtr &msg) {
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(msg);
+             settle();
+             restart();
+             return answerTo<CancelChatInGroup>(server(), ResponseCode::MemberMuted, 0);
+         },
+         false},
+    };
+
+    for (const auto &[name, ask, isUndone] : cases) {
+        SCOPED_TRACE(name);
+        restart();
+        server().restore();
+        ChatMsgPtr msg = sendText(group);
+        GroupChatRecvAckResponse late = ask(msg);
+        late.msgId += msg->msgID() + 100;
+        msg = stored(group, msg->localID());
+        SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+        server().staySilent<SetChatOnTop>();
+        engine->setMessageToTop(msg);
+        settle();
+
+        server().deliver(late);
+        settle();
+        EXPECT_EQ(pinned.count(), 0);
+        const ChatMsgPtr now = stored(group, msg->localID());
+        EXPECT_EQ(now->isUndone(), isUndone);
+        EXPECT_EQ(now->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(now->msgID(), msg->msgID());
+
+        // The pin still waits for its answer.
+        GroupChatRecvAckResponse answer = late;
+        answer.sequence = 0;
+        answer.chatRspCode = ResponseCode::Success;
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), 1);
+    }
+}
+
+TEST_F(Operations, OperationsOnOneMessageFromTwoThreadsDoNotRefuseEachOther)
+{
+    constexpr int eachThread = 300;
+    ChatMsgPtr msg = sendText(group);
+    const LogCapture log;
+    const auto ask = [&](bool isHide) {
+        ChatMsgPtr own = msg;
+        for (int i = 0; i < eachThread; ++i) {
+            if (isHide)
+                engine->showHideChatMsg(own, i % 2 == 1);
+            else
+                engine->setMessageToTop(own, i % 2 == 0);
+        }
+    };
+    std::thread hiding(ask, true);
+    ask(false);
+    hiding.join();
+    settle();
+    EXPECT_EQ(log.count("refused"), 0);
+    EXPECT_EQ(server().requests<ChatHideShow>().size(), std::size_t(eachThread));
+    EXPECT_EQ(server().requests<SetChatOnTop>().size(), std::size_t(eachThread));
 }
 
 /// Operations on one message share its local id; an answer ends the one whose request it answers, also while
