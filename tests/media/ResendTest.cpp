@@ -507,6 +507,14 @@ TEST_F(Resend, AResendRefusedBeforeTheMessageMovesChangesNothing)
         {"a delivered text, inner", [&] { return delivered(ownFailed(ChatMsgType::Text, "hi")); },
          innerResend},
         {"a delivered image", [&] { return delivered(ownFailedImage()); }, resendMsg},
+        {"a delivered text whose store missed its acknowledgement",
+         [&] {
+             const auto handed = std::make_shared<ChatMsg>(*ownFailed(ChatMsgType::Text, "hi"));
+             handed->setSentStatus(SentStatus::Sent);
+             handed->setMsgID(4711);
+             return handed;
+         },
+         resendMsg},
     };
 
     for (const auto &c : cases) {

@@ -169,6 +169,7 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
             EXPECT_EQ(log.count("refused, the message is not delivered yet"), 1);
             EXPECT_EQ(log.warningCount(), 1);
         }
+        EXPECT_EQ(engine->reSendSharedImage(sending), -1);
         server().restore();
         ASSERT_TRUE(sent.waitFor(1));
         settle();
@@ -182,6 +183,8 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
         operation.ask(*engine, delivered);
         EXPECT_EQ(engine->resendMsg(delivered), -1);
         EXPECT_EQ(engine->resendMsg(delivered, true), -1);
+        // It sends nothing that the operation's answer could end.
+        EXPECT_EQ(engine->reSendSharedImage(delivered), 0);
         server().restore();
         settle();
         EXPECT_EQ(server().requests<ChatInGroup>().size(), sends);
@@ -286,8 +289,8 @@ GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 cod
     return ack;
 }
 
-/// A server need not echo a request's sequence: the chat sequence, or a notice's server id, still tells what an
-/// answer is for, and each request ends once.
+/// A server need not echo a request's sequence: the chat sequence, or a notice's server id, still tells what
+/// an answer is for, and each request ends once.
 TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
 {
     using Sequence = Sandbox::ChatServer::AnswerSequence;
@@ -324,8 +327,8 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
         engine->cancelChatMsg(msg);
         settle();
 
-        const std::map<std::string, int> once = {{"sent", 1}, {"recall", 1}, {"hide", 1}, {"show", 1},
-                                                 {"pin", 2},  {"pin tip", 1}};
+        const std::map<std::string, int> once = {{"sent", 1}, {"recall", 1}, {"hide", 1},
+                                                 {"show", 1}, {"pin", 2},    {"pin tip", 1}};
         EXPECT_EQ(done, once);
         const ChatMsgPtr now = stored(group, msg->localID());
         EXPECT_EQ(now->msgID(), msgId);
@@ -400,7 +403,8 @@ TEST_F(Operations, APinNeverTakesTheAnswerToAnotherRequest)
          [&](ChatMsgPtr &msg) {
              server().staySilent<CancelChatInGroup>();
              engine->cancelChatMsg(msg);
-             const GroupChatRecvAckResponse late = answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+             const GroupChatRecvAckResponse late =
+                 answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
              for (ChatMsgPtr &earlier : others)
                  engine->cancelChatMsg(earlier);
              return late;
@@ -469,6 +473,83 @@ TEST_F(Operations, OperationsOnOneMessageFromTwoThreadsDoNotRefuseEachOther)
     EXPECT_EQ(log.count("refused"), 0);
     EXPECT_EQ(server().requests<ChatHideShow>().size(), std::size_t(eachThread));
     EXPECT_EQ(server().requests<SetChatOnTop>().size(), std::size_t(eachThread));
+}
+
+/// Past its bound an operation is given up, and as many again are remembered: a late answer to one of those
+/// is known for what it is. One beyond both names no request that the engine knows of, and is matched by its
+/// message, which it finds delivered.
+TEST_F(Operations, LateAnswersToOperationsThatLeftTheirBounds)
+{
+    constexpr std::size_t bound = IxoChatEngine::MessageOperations::bound;
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    std::vector<ChatMsgPtr> others;
+    for (quint64 msgId = 1; msgId <= 2 * bound; ++msgId)
+        others.push_back(addMessage(sampleMessage(other, msgId)));
+
+    const auto recall = [&](ChatMsgPtr &msg, bool isByRequest) {
+        engine->cancelChatMsg(msg);
+        GroupChatRecvAckResponse late = answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+        late.sequence = isByRequest ? late.sequence : 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const auto pin = [&](ChatMsgPtr &msg, bool) {
+        engine->setMessageToTop(msg);
+        GroupChatRecvAckResponse late = answerTo<SetChatOnTop>(server(), ResponseCode::Success, 1);
+        late.sequence = 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const auto noticePin = [&](ChatMsgPtr &msg, bool isByRequest) {
+        engine->operateNoticeOnTop(msg);
+        OperateChatOnTop::Response late;
+        late.clusterId = group.id();
+        late.setMsgId = msg->msgID();
+        late.sequence = isByRequest ? server().requests<OperateChatOnTop>().back().GetSequence() : 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::function<void()>(ChatMsgPtr &, bool)> ask;
+        bool isByRequest;
+        std::size_t after;
+        const char *logged;
+        bool isUndone;
+    } cases[] = {
+        {"a given-up recall", recall, true, bound, "late answer to a given-up recall carried out", true},
+        {"a given-up recall, by its message", recall, false, bound,
+         "late answer to a given-up recall carried out", true},
+        {"a forgotten recall", recall, true, 2 * bound,
+         "answer for a message whose send has ended changes nothing", false},
+        {"a given-up pin", pin, false, bound, "late answer to a given-up pin changes nothing", false},
+        {"a given-up notice pin", noticePin, true, bound,
+         "late answer to a given-up notice pin changes nothing", false},
+        {"a given-up notice pin, by its message", noticePin, false, bound,
+         "late answer to a given-up notice pin changes nothing", false},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        server().restore();
+        ChatMsgPtr target = sendText(group);
+        server().staySilent();
+        const std::function<void()> answerLate = c.ask(target, c.isByRequest);
+        for (std::size_t i = 0; i < c.after; ++i)
+            engine->cancelChatMsg(others[i]);
+        settle();
+
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+        const LogCapture log;
+        answerLate();
+        settle();
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(pinned.count(), 0);
+        const ChatMsgPtr now = stored(group, target->localID());
+        EXPECT_EQ(now->msgID(), target->msgID());
+        EXPECT_EQ(now->isUndone(), c.isUndone);
+    }
 }
 
 /// Operations on one message share its local id; an answer ends the one whose request it answers, also while

@@ -251,14 +251,16 @@ TEST_F(ImpatientSensitive, AWarningBeforeItsMessageIsRaisedWhenItsClosedChatOpen
         captured.clear();
         const ClusterID closed = Sandbox::Sandbox::addGroup(groupId);
         const Sandbox::Post before{peer, "before"};
-        const quint64 last = hasSession ? receive(before, closed)->msgID() : server().remember(closed, before);
+        const quint64 last =
+            hasSession ? receive(before, closed)->msgID() : server().remember(closed, before);
         ASSERT_EQ(engine->findSession(closed) != nullptr, hasSession) << name;
 
         // The pushed message gets the next id but one after the warning's.
         const quint64 target = last + 2;
         const LogCapture log;
         server().warn(closed, target, {{2, 8}});
-        ASSERT_TRUE(waitUntil([&] { return log.contains("fetches of messages that had no answer"); })) << name;
+        ASSERT_TRUE(waitUntil([&] { return log.contains("fetches of messages that had no answer"); }))
+            << name;
         ASSERT_EQ(server().say(closed, {peer, "bad words"}), target) << name;
         settle();
         EXPECT_TRUE(isMarked(storedMsg(closed, target))) << name;
