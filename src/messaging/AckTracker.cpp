@@ -153,7 +153,12 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, An
     }
 
     SendWaitList::Taken send = m_sendWaitList.take(localId);
-    if (send.msg() || (key == AnswerKey::Message && m_operations.hearLate(ack, key)))
+    if (key == AnswerKey::Message && !send.msg() && m_operations.hearLate(ack, key))
+        return {};
+    // A server that fills in sequences of its own may send a second answer with the same.
+    if (key == AnswerKey::Message)
+        m_sendWaitList.rememberAnswer(ack.GetSequence(), localId);
+    if (send.msg())
         return send;
     ChatMsgPtr stored;
     m_store.getBizChatMsgByLocalID(clusterOf(ack), localId, stored);

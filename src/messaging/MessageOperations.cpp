@@ -146,12 +146,14 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack, AnswerKey 
     // The server answers in order, so the oldest one of the message is answered first. A notice pin is
     // answered by a response of its own.
     const ClusterID id = clusterOf(ack);
-    const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
-        if (key == AnswerKey::Request)
-            return givenUp.requestSequence == ack.GetSequence();
-        return givenUp.kind != Kind::PinNotice && givenUp.localId == ack.GetChatSequence()
-               && givenUp.cluster == id;
-    });
+    const std::optional<GivenUp> late = takeGivenUp(
+        [&](const GivenUp &givenUp) {
+            if (key == AnswerKey::Request)
+                return givenUp.requestSequence == ack.GetSequence();
+            return givenUp.kind != Kind::PinNotice && givenUp.localId == ack.GetChatSequence()
+                   && givenUp.cluster == id;
+        },
+        ack.GetSequence());
     if (!late)
         return key == AnswerKey::Request && hearSecondAnswer(ack.GetSequence());
 
@@ -186,14 +188,18 @@ void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Res
         return msgId == response.GetSetMsgID() && (!namesChat || cluster == id);
     };
 
-    const std::optional<Operation> pin = takeAnswered([&](const Operation &operation) {
-        const ChatMsg &msg = *operation.msg;
-        return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
-    });
+    const std::optional<Operation> pin = takeAnswered(
+        [&](const Operation &operation) {
+            const ChatMsg &msg = *operation.msg;
+            return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
+        },
+        sequence);
     if (!pin) {
-        const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
-            return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
-        });
+        const std::optional<GivenUp> late = takeGivenUp(
+            [&](const GivenUp &givenUp) {
+                return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
+            },
+            sequence);
         if (late) {
             qCInfo(lcMessaging) << "late answer to a given-up notice pin changes nothing, code:"
                                 << response.GetResponseCode() << ",localID:" << late->localId;
@@ -285,7 +291,7 @@ void MessageOperations::withdraw(quint64 serial)
 }
 
 std::optional<MessageOperations::Operation>
-MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank)
+MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank, quint32 answerSequence)
 {
     const std::lock_guard lock(m_mutex);
     auto best = m_waiting.end();
@@ -300,7 +306,7 @@ MessageOperations::takeAnswered(const std::function<int(const Operation &)> &ran
         return std::nullopt;
     Operation taken = std::move(*best);
     m_waiting.erase(best);
-    m_answered.remember(taken.requestSequence, {taken.kind, taken.msg->localID()});
+    rememberAnswered(taken.kind, taken.msg->localID(), taken.requestSequence, answerSequence);
     return taken;
 }
 
@@ -314,20 +320,22 @@ MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey k
 {
     const qint64 overdue = IxoTime::getMSecsSinceEpoch() - intervals().sendTimeout.count();
     const bool carriesSequence = ack.GetSequence() != 0;
-    return takeAnswered([&](const Operation &operation) {
-        if (operation.kind == Kind::PinNotice)
-            return 0;
-        if (key == AnswerKey::Request)
-            return int(operation.requestSequence == ack.GetSequence());
-        if (operation.msg->localID() != ack.GetChatSequence())
-            return 0;
-        const bool isSentByOther = carriesSequence && operation.requestSequence == 0;
-        return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
-    });
+    return takeAnswered(
+        [&](const Operation &operation) {
+            if (operation.kind == Kind::PinNotice)
+                return 0;
+            if (key == AnswerKey::Request)
+                return int(operation.requestSequence == ack.GetSequence());
+            if (operation.msg->localID() != ack.GetChatSequence())
+                return 0;
+            const bool isSentByOther = carriesSequence && operation.requestSequence == 0;
+            return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
+        },
+        ack.GetSequence());
 }
 
 std::optional<MessageOperations::GivenUp>
-MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches)
+MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches, quint32 answerSequence)
 {
     const std::lock_guard lock(m_mutex);
     const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), matches);
@@ -335,8 +343,16 @@ MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &match
         return std::nullopt;
     const GivenUp taken = *match;
     m_givenUp.erase(match);
-    m_answered.remember(taken.requestSequence, {taken.kind, taken.localId});
+    rememberAnswered(taken.kind, taken.localId, taken.requestSequence, answerSequence);
     return taken;
+}
+
+void MessageOperations::rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
+                                         quint32 answerSequence)
+{
+    m_answered.remember(requestSequence, {kind, localId});
+    if (answerSequence != requestSequence)
+        m_answered.remember(answerSequence, {kind, localId});
 }
 
 bool MessageOperations::hearSecondAnswer(quint32 sequence) const

@@ -126,10 +126,16 @@ private:
     quint64 add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered);
     void enter(quint64 serial);
     void withdraw(quint64 serial);
-    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered.
-    std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank);
+    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered by
+    /// an answer with \a answerSequence.
+    std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank,
+                                          quint32 answerSequence);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
-    std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches);
+    std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
+                                       quint32 answerSequence);
+    /// Remembers the operation as answered under its request's sequence and under \a answerSequence, which
+    /// may be the server's own: a second answer with either is known.
+    void rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence, quint32 answerSequence);
     /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
     bool hearSecondAnswer(quint32 sequence) const;
     /// The local id of the message of an earlier engine's operation that went with \a sequence.

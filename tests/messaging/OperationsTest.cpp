@@ -120,12 +120,13 @@ TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
 
 namespace {
 
-/// One operation on a message, and the requests that carry it.
+/// One operation on a message, the requests that carry it, and a second answer to the last.
 struct Operation
 {
     const char *name;
     std::function<void(ChatEngine &, ChatMsgPtr &)> ask;
     std::function<std::size_t(const Sandbox::ChatServer &)> requests;
+    std::function<void(Sandbox::ChatServer &)> answerAgain;
 };
 
 template <typename Request>
@@ -134,18 +135,52 @@ std::size_t countOf(const Sandbox::ChatServer &server)
     return server.requests<Request>().size();
 }
 
+/// An answer of a kind that the client sent last, with the sequence of its request.
+template <typename Request>
+GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 code, quint64 msgId)
+{
+    const Request request = server.requests<Request>().back();
+    GroupChatRecvAckResponse ack;
+    ack.clusterId = request.clusterId;
+    ack.clusterType = request.clusterType;
+    ack.chatSequence = request.chatSequence;
+    ack.sequence = request.GetSequence();
+    ack.msgId = msgId;
+    ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
+    ack.chatRspCode = code;
+    return ack;
+}
+
+template <typename Request>
+void answerAgain(Sandbox::ChatServer &server)
+{
+    server.deliver(answerTo<Request>(server, ResponseCode::Success, 1));
+}
+
+void answerNoticePinAgain(Sandbox::ChatServer &server)
+{
+    const OperateChatOnTop request = server.requests<OperateChatOnTop>().back();
+    OperateChatOnTop::Response answer;
+    answer.clusterId = request.clusterId;
+    answer.clusterType = request.clusterType;
+    answer.setMsgId = request.setMsgId;
+    answer.sequence = request.GetSequence();
+    server.deliver(answer);
+}
+
 const Operation operations[] = {
     {"recall", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.cancelChatMsg(msg); },
-     &countOf<CancelChatInGroup>},
-    {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); },
-     &countOf<ChatHideShow>},
+     &countOf<CancelChatInGroup>, &answerAgain<CancelChatInGroup>},
+    {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); }, &countOf<ChatHideShow>,
+     &answerAgain<ChatHideShow>},
     {"show", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg, true); },
-     &countOf<ChatHideShow>},
-    {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>},
+     &countOf<ChatHideShow>, &answerAgain<ChatHideShow>},
+    {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>,
+     &answerAgain<SetChatOnTop>},
     {"unpin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg, false); },
-     &countOf<SetChatOnTop>},
+     &countOf<SetChatOnTop>, &answerAgain<SetChatOnTop>},
     {"notice pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.operateNoticeOnTop(msg); },
-     &countOf<OperateChatOnTop>},
+     &countOf<OperateChatOnTop>, &answerNoticePinAgain},
 };
 
 } // namespace
@@ -271,22 +306,6 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
         EXPECT_EQ(now->isUndone(), c.isUndone);
         EXPECT_EQ(now->isDeleted(), c.isHidden);
     }
-}
-
-/// An answer of a kind that the client sent last, with the sequence of its request.
-template <typename Request>
-GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 code, quint64 msgId)
-{
-    const Request request = server.requests<Request>().back();
-    GroupChatRecvAckResponse ack;
-    ack.clusterId = request.clusterId;
-    ack.clusterType = request.clusterType;
-    ack.chatSequence = request.chatSequence;
-    ack.sequence = request.GetSequence();
-    ack.msgId = msgId;
-    ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
-    ack.chatRspCode = code;
-    return ack;
 }
 
 /// A server need not echo a request's sequence: the chat sequence, or a notice's server id, still tells what
@@ -553,7 +572,7 @@ TEST_F(Operations, LateAnswersToOperationsThatLeftTheirBounds)
 }
 
 /// Operations on one message share its local id; an answer ends the one whose request it answers, also while
-/// an earlier one still waits.
+/// an earlier one still waits, and a second answer to it ends nothing.
 TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
 {
     const Operation *const recall = &operations[0];
@@ -582,6 +601,8 @@ TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
         settle();
         server().restore();
         answered->ask(*engine, msg);
+        settle();
+        answered->answerAgain(server());
         settle();
 
         EXPECT_EQ(done[answered->name], 1);
