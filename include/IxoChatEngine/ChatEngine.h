@@ -145,9 +145,9 @@ public Q_SLOTS:
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
     /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
-    /// failed. Sends nothing, so a recall, hide, show or pin of it that awaits its answer doesn't hold it
-    /// back. Returns -1 for a null message, a cluster the contacts engine doesn't know, or while the message
-    /// is still on its way, else 0.
+    /// failed. Sends nothing, so neither a send of it on its way nor a recall, hide, show or pin of it that
+    /// awaits its answer holds it back. Returns -1 for a null message or a cluster the contacts engine
+    /// doesn't know, else 0.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it; without

@@ -125,21 +125,19 @@ int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const Cha
     return result == Refused ? Accepted : result;
 }
 
-ClaimSet::Claim SendRoad::claimToMove(quint64 localId)
+ClaimSet::Claim SendRoad::holdToMove(quint64 localId)
 {
-    ClaimSet::Claim claim = m_resending.claim(localId);
-    if (claim && !isInAStep(localId))
-        return claim;
-    qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << localId;
-    return {};
+    return m_resending.claim(localId);
 }
 
 ClaimSet::Claim SendRoad::claimToResend(const ChatMsg &msg)
 {
     // A second request under the same local id would leave two answers for one wait.
-    ClaimSet::Claim claim = claimToMove(msg.localID());
-    if (!claim)
+    ClaimSet::Claim claim = m_resending.claim(msg.localID());
+    if (!claim || isInAStep(msg.localID())) {
+        qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << msg.localID();
         return {};
+    }
     // An operation's answer comes under the message's local id too, and would end the resend.
     if (m_acks.awaitsOperation(msg.localID())) {
         qCInfo(lcMessaging) << "resend refused, an operation on the message waits, localID:" << msg.localID();

@@ -65,12 +65,14 @@ public:
     int resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
                Fail fail = {});
 
-    /// A hold on the message for a caller that moves it in its chat, which keeps every resend out. Empty
-    /// while a send of the message has not ended yet: it is being resent, waits for its single chat, for a
-    /// step before its request, or for its acknowledgement.
-    ClaimSet::Claim claimToMove(quint64 localId);
-    /// The same for a resend, also empty while an operation on the message awaits its answer, which would
-    /// end the resend, and once the message was sent, with its server id, as the store or \a msg has it.
+    /// A hold on the message for a caller that only moves it in its chat, which keeps resends out while it
+    /// moves. Empty when another caller holds it already; the move goes on all the same.
+    ClaimSet::Claim holdToMove(quint64 localId);
+    /// A hold on the message for a resend, which keeps every other resend out. Empty while a send of the
+    /// message has not ended yet: it is being resent, waits for its single chat, for a step before its
+    /// request, or for its acknowledgement; also empty while an operation on the message awaits its answer,
+    /// which would end the resend, and once the message was sent, with its server id, as the store or \a msg
+    /// has it.
     ClaimSet::Claim claimToResend(const ChatMsg &msg);
     /// Whether a send of the message has not ended yet, or a resend holds it: an operation on it (a recall,
     /// hide, show or pin) is then refused. It is asked once the operation counts as waiting, so that of a

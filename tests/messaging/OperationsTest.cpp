@@ -204,7 +204,8 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
             EXPECT_EQ(log.count("refused, the message is not delivered yet"), 1);
             EXPECT_EQ(log.warningCount(), 1);
         }
-        EXPECT_EQ(engine->reSendSharedImage(sending), -1);
+        // Moving it sends nothing.
+        EXPECT_EQ(engine->reSendSharedImage(sending), 0);
         server().restore();
         ASSERT_TRUE(sent.waitFor(1));
         settle();

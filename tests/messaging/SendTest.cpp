@@ -141,7 +141,6 @@ TEST_F(Send, ARefusalAfterTheTimeOutEndsNothingAgain)
     EXPECT_FALSE(now->decodeFromExtra(ExtraKey::ErrorCode, QVariant()).isValid());
 }
 
-
 /// A send is known by its message's local id, which every try shares: the late answer to a try that timed out
 /// ends the try that waits, and that try's own answer then finds its message delivered.
 TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
