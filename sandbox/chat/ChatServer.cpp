@@ -187,8 +187,19 @@ void ChatServer::acknowledge(Perform perform)
         ack.sequence = answerSequenceFor(request);
         ack.chatSequence = request.chatSequence;
         ack.chatRspCode = code;
+        {
+            const std::lock_guard lock(m_lastAckMutex);
+            m_lastAck = ack;
+        }
         deliver(std::move(ack));
     });
+}
+
+void ChatServer::repeatLastAcknowledgement()
+{
+    const std::lock_guard lock(m_lastAckMutex);
+    if (m_lastAck)
+        deliver(*m_lastAck);
 }
 
 template <typename Request, typename Fill>
@@ -252,6 +263,8 @@ quint32 ChatServer::answerSequenceFor(const IRequest &request)
         return 0;
     case AnswerSequence::Own:
         return ++m_lastOwnSequence;
+    case AnswerSequence::Same:
+        return sameSequence;
     }
     return 0;
 }

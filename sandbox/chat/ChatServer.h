@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/common/ChatMsgType.h"
+#include "platform/serverproxy/GroupChatMessages.h"
 #include "sandbox/chat/History.h"
 #include "sandbox/chat/Switchboard.h"
 
 #include <QString>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace Sandbox {
 
@@ -39,12 +42,18 @@ public:
         None,
         /// One of the server's own, which names no request of the client's.
         Own,
+        /// The same of the server's own in every answer.
+        Same,
     };
 
     ChatServer();
     ~ChatServer() override;
 
     void answerWith(AnswerSequence sequence) { m_answerSequence = sequence; }
+    /// Delivers the latest acknowledgement once more, as a server that repeats itself.
+    void repeatLastAcknowledgement();
+    /// What AnswerSequence::Same gives.
+    static constexpr quint32 sameSequence = 0x7fff'fff0;
 
     History &history() { return m_history; }
 
@@ -80,6 +89,8 @@ private:
     History m_history;
     std::atomic<AnswerSequence> m_answerSequence = AnswerSequence::Echo;
     std::atomic<quint32> m_lastOwnSequence = 0x8000'0000;
+    std::mutex m_lastAckMutex;
+    std::optional<GroupChatRecvAckResponse> m_lastAck;
 };
 
 } // namespace Sandbox

@@ -69,8 +69,8 @@ void AckTracker::failOverdueSends()
 AnswerKey AckTracker::keyOf(const GroupChatRecvAckResponse &ack) const
 {
     const quint32 sequence = ack.GetSequence();
-    return m_sendWaitList.knows(sequence) || m_operations.knows(sequence) ? AnswerKey::Request
-                                                                          : AnswerKey::Message;
+    return m_sendWaitList.knows(sequence) || m_operations.knows(ack) ? AnswerKey::Request
+                                                                     : AnswerKey::Message;
 }
 
 void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
@@ -155,9 +155,6 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, An
     SendWaitList::Taken send = m_sendWaitList.take(localId);
     if (key == AnswerKey::Message && !send.msg() && m_operations.hearLate(ack, key))
         return {};
-    // A server that fills in sequences of its own may send a second answer with the same.
-    if (key == AnswerKey::Message)
-        m_sendWaitList.rememberAnswer(ack.GetSequence(), localId);
     if (send.msg())
         return send;
     ChatMsgPtr stored;

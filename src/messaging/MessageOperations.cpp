@@ -105,11 +105,26 @@ bool MessageOperations::knows(quint32 sequence) const
     if (sequence == 0)
         return false;
     const std::lock_guard lock(m_mutex);
-    return m_answered.find(sequence) || earlierOperation(sequence)
+    const Answered *const answered = m_answered.find(sequence);
+    return (answered && !answered->answerMsgId) || earlierOperation(sequence)
            || std::any_of(m_waiting.begin(), m_waiting.end(),
                           [&](const Operation &operation) { return operation.requestSequence == sequence; })
            || std::any_of(m_givenUp.begin(), m_givenUp.end(),
                           [&](const GivenUp &givenUp) { return givenUp.requestSequence == sequence; });
+}
+
+bool MessageOperations::knows(const GroupChatRecvAckResponse &ack) const
+{
+    if (ack.GetSequence() == 0)
+        return false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const Answered *const answered = m_answered.find(ack.GetSequence());
+        if (answered && answered->answerMsgId && answered->localId == ack.GetChatSequence()
+            && answered->answerMsgId == ack.GetMsgID())
+            return true;
+    }
+    return knows(ack.GetSequence());
 }
 
 bool MessageOperations::complete(const GroupChatRecvAckResponse &ack, AnswerKey key)
@@ -153,7 +168,7 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack, AnswerKey 
             return givenUp.kind != Kind::PinNotice && givenUp.localId == ack.GetChatSequence()
                    && givenUp.cluster == id;
         },
-        ack.GetSequence());
+        key == AnswerKey::Message ? &ack : nullptr);
     if (!late)
         return key == AnswerKey::Request && hearSecondAnswer(ack.GetSequence());
 
@@ -188,18 +203,14 @@ void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Res
         return msgId == response.GetSetMsgID() && (!namesChat || cluster == id);
     };
 
-    const std::optional<Operation> pin = takeAnswered(
-        [&](const Operation &operation) {
-            const ChatMsg &msg = *operation.msg;
-            return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
-        },
-        sequence);
+    const std::optional<Operation> pin = takeAnswered([&](const Operation &operation) {
+        const ChatMsg &msg = *operation.msg;
+        return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
+    });
     if (!pin) {
-        const std::optional<GivenUp> late = takeGivenUp(
-            [&](const GivenUp &givenUp) {
-                return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
-            },
-            sequence);
+        const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
+            return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
+        });
         if (late) {
             qCInfo(lcMessaging) << "late answer to a given-up notice pin changes nothing, code:"
                                 << response.GetResponseCode() << ",localID:" << late->localId;
@@ -291,7 +302,8 @@ void MessageOperations::withdraw(quint64 serial)
 }
 
 std::optional<MessageOperations::Operation>
-MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank, quint32 answerSequence)
+MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank,
+                                const GroupChatRecvAckResponse *byMessage)
 {
     const std::lock_guard lock(m_mutex);
     auto best = m_waiting.end();
@@ -306,7 +318,7 @@ MessageOperations::takeAnswered(const std::function<int(const Operation &)> &ran
         return std::nullopt;
     Operation taken = std::move(*best);
     m_waiting.erase(best);
-    rememberAnswered(taken.kind, taken.msg->localID(), taken.requestSequence, answerSequence);
+    rememberAnswered(taken.kind, taken.msg->localID(), taken.requestSequence, byMessage);
     return taken;
 }
 
@@ -331,11 +343,12 @@ MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey k
             const bool isSentByOther = carriesSequence && operation.requestSequence == 0;
             return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
         },
-        ack.GetSequence());
+        key == AnswerKey::Message ? &ack : nullptr);
 }
 
 std::optional<MessageOperations::GivenUp>
-MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches, quint32 answerSequence)
+MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
+                               const GroupChatRecvAckResponse *byMessage)
 {
     const std::lock_guard lock(m_mutex);
     const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), matches);
@@ -343,16 +356,20 @@ MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &match
         return std::nullopt;
     const GivenUp taken = *match;
     m_givenUp.erase(match);
-    rememberAnswered(taken.kind, taken.localId, taken.requestSequence, answerSequence);
+    rememberAnswered(taken.kind, taken.localId, taken.requestSequence, byMessage);
     return taken;
 }
 
 void MessageOperations::rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
-                                         quint32 answerSequence)
+                                         const GroupChatRecvAckResponse *byMessage)
 {
     m_answered.remember(requestSequence, {kind, localId});
-    if (answerSequence != requestSequence)
-        m_answered.remember(answerSequence, {kind, localId});
+    if (!byMessage || byMessage->GetSequence() == requestSequence)
+        return;
+    // Never in place of a request of the engine's that went with the same number.
+    if (const Answered *const earlier = m_answered.find(byMessage->GetSequence());
+        !earlier || earlier->answerMsgId)
+        m_answered.remember(byMessage->GetSequence(), {kind, localId, byMessage->GetMsgID()});
 }
 
 bool MessageOperations::hearSecondAnswer(quint32 sequence) const

@@ -66,6 +66,9 @@ public:
     /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
     /// also of an earlier engine.
     bool knows(quint32 sequence) const;
+    /// The same for an acknowledgement, or whether it repeats one that was matched by its message: the same
+    /// sequence, one of the server's, for the same message and with the same server id.
+    bool knows(const GroupChatRecvAckResponse &ack) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
     bool complete(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Forgets the operation that the server refused. False when \a ack answers none that waits.
@@ -117,6 +120,9 @@ private:
     {
         Kind kind;
         quint64 localId;
+        /// Answered by its message, under a sequence of the server's that may come again in any answer: the
+        /// server id that the answer gave tells a second one of it.
+        std::optional<quint64> answerMsgId = std::nullopt;
     };
 
     static const char *nameOf(Kind kind);
@@ -126,16 +132,18 @@ private:
     quint64 add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered);
     void enter(quint64 serial);
     void withdraw(quint64 serial);
-    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered by
-    /// an answer with \a answerSequence.
+    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered,
+    /// \a byMessage where the answer was matched by its message.
     std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank,
-                                          quint32 answerSequence);
+                                          const GroupChatRecvAckResponse *byMessage = nullptr);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
     std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
-                                       quint32 answerSequence);
-    /// Remembers the operation as answered under its request's sequence and under \a answerSequence, which
-    /// may be the server's own: a second answer with either is known.
-    void rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence, quint32 answerSequence);
+                                       const GroupChatRecvAckResponse *byMessage = nullptr);
+    /// Remembers the operation as answered under its request's sequence, so that a second answer with it is
+    /// known, and by one that it was matched to by its message (a pin's, or one of a server that fills in its
+    /// own sequences), so that a repeat of that answer is.
+    void rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
+                          const GroupChatRecvAckResponse *byMessage = nullptr);
     /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
     bool hearSecondAnswer(quint32 sequence) const;
     /// The local id of the message of an earlier engine's operation that went with \a sequence.

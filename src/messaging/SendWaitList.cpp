@@ -121,12 +121,6 @@ std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
     return taken;
 }
 
-void SendWaitList::rememberAnswer(quint32 answerSequence, quint64 localId)
-{
-    const std::lock_guard lock(m_mutex);
-    m_ended.remember(answerSequence, {localId, false});
-}
-
 std::optional<SendWaitList::Ended> SendWaitList::ended(quint32 requestSequence) const
 {
     const std::lock_guard lock(m_mutex);

@@ -68,9 +68,6 @@ public:
     Taken takeRequest(quint32 requestSequence);
     /// Takes out, in send order, those that have been waiting since \a limit or longer: they time out.
     std::vector<Taken> takeWaitingSince(qint64 limit);
-    /// Remembers an answer that carried \a answerSequence, one of the server's own, as ending the send of the
-    /// message with \a localId, so that a second one with it is known.
-    void rememberAnswer(quint32 answerSequence, quint64 localId);
     /// The send that went with \a requestSequence, if it is one of the latest that ended. One of an earlier
     /// engine counts as timed out.
     std::optional<Ended> ended(quint32 requestSequence) const;

@@ -151,10 +151,9 @@ GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 cod
     return ack;
 }
 
-template <typename Request>
 void answerAgain(Sandbox::ChatServer &server)
 {
-    server.deliver(answerTo<Request>(server, ResponseCode::Success, 1));
+    server.repeatLastAcknowledgement();
 }
 
 void answerNoticePinAgain(Sandbox::ChatServer &server)
@@ -170,15 +169,15 @@ void answerNoticePinAgain(Sandbox::ChatServer &server)
 
 const Operation operations[] = {
     {"recall", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.cancelChatMsg(msg); },
-     &countOf<CancelChatInGroup>, &answerAgain<CancelChatInGroup>},
+     &countOf<CancelChatInGroup>, &answerAgain},
     {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); }, &countOf<ChatHideShow>,
-     &answerAgain<ChatHideShow>},
+     &answerAgain},
     {"show", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg, true); },
-     &countOf<ChatHideShow>, &answerAgain<ChatHideShow>},
+     &countOf<ChatHideShow>, &answerAgain},
     {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>,
-     &answerAgain<SetChatOnTop>},
+     &answerAgain},
     {"unpin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg, false); },
-     &countOf<SetChatOnTop>, &answerAgain<SetChatOnTop>},
+     &countOf<SetChatOnTop>, &answerAgain},
     {"notice pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.operateNoticeOnTop(msg); },
      &countOf<OperateChatOnTop>, &answerNoticePinAgain},
 };
@@ -314,8 +313,10 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
 TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
 {
     using Sequence = Sandbox::ChatServer::AnswerSequence;
-    const std::pair<const char *, Sequence> servers[] = {
-        {"echoed", Sequence::Echo}, {"none", Sequence::None}, {"the server's own", Sequence::Own}};
+    const std::pair<const char *, Sequence> servers[] = {{"echoed", Sequence::Echo},
+                                                         {"none", Sequence::None},
+                                                         {"the server's own", Sequence::Own},
+                                                         {"always the same of the server's", Sequence::Same}};
     for (const auto &[name, sequence] : servers) {
         SCOPED_TRACE(name);
         server().answerWith(sequence);

@@ -155,6 +155,8 @@ TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
         {"echoed", Sequence::Echo, [](const ChatInGroup &first) { return first.GetSequence(); }},
         {"none", Sequence::None, [](const ChatInGroup &) { return 0u; }},
         {"the server's own", Sequence::Own, [](const ChatInGroup &) { return 0x7000'0000u; }},
+        {"always the same of the server's", Sequence::Same,
+         [](const ChatInGroup &) { return Sandbox::ChatServer::sameSequence; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
