@@ -38,8 +38,10 @@ MessageOperations::~MessageOperations()
     const std::lock_guard lock(m_mutex);
     earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
         // The unanswered last, as their answers are the likelier to come.
+        // A sequence of the server's own names no request.
         m_answered.forEach([&](quint32 sequence, const Answered &answered) {
-            earlier.remember(sequence, {answered.localId});
+            if (!answered.answerMsgId)
+                earlier.remember(sequence, {answered.localId});
         });
         for (const GivenUp &givenUp : m_givenUp)
             earlier.remember(givenUp.requestSequence, {givenUp.localId});

@@ -356,6 +356,15 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
         EXPECT_TRUE(now->isUndone());
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
+
+        // Nor does a sequence of the server's name anything for the next engine.
+        restart();
+        ChatMsgPtr later = sendText(group);
+        EXPECT_EQ(later->sentStatus(), SentStatus::Sent);
+        SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+        engine->showHideChatMsg(later);
+        settle();
+        EXPECT_EQ(hidden.count(), 1);
     }
     server().answerWith(Sequence::Echo);
 }
