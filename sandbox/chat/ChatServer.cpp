@@ -184,11 +184,22 @@ void ChatServer::acknowledge(Perform perform)
         const quint32 code = resultFor(request);
         auto ack = announcementOf<GroupChatRecvAckResponse>(
             cluster, code == ResponseCode::Success ? perform(cluster, request) : MessageRecord());
-        ack.sequence = request.GetSequence();
+        ack.sequence = answerSequenceFor(request);
         ack.chatSequence = request.chatSequence;
         ack.chatRspCode = code;
+        {
+            const std::lock_guard lock(m_lastAckMutex);
+            m_lastAck = ack;
+        }
         deliver(std::move(ack));
     });
+}
+
+void ChatServer::repeatLastAcknowledgement()
+{
+    const std::lock_guard lock(m_lastAckMutex);
+    if (m_lastAck)
+        deliver(*m_lastAck);
 }
 
 template <typename Request, typename Fill>
@@ -236,11 +247,26 @@ void ChatServer::acknowledgeOperations()
     });
     handle<OperateChatOnTop>([this](const OperateChatOnTop &request) {
         auto response = messageAbout<OperateChatOnTop::Response>(clusterOf(request));
-        response.sequence = request.GetSequence();
+        response.sequence = answerSequenceFor(request);
         response.responseCode = resultFor(request);
         response.setMsgId = request.setMsgId;
         deliver(response);
     });
+}
+
+quint32 ChatServer::answerSequenceFor(const IRequest &request)
+{
+    switch (m_answerSequence.load()) {
+    case AnswerSequence::Echo:
+        return request.GetSequence();
+    case AnswerSequence::None:
+        return 0;
+    case AnswerSequence::Own:
+        return ++m_lastOwnSequence;
+    case AnswerSequence::Same:
+        return sameSequence;
+    }
+    return 0;
 }
 
 void ChatServer::serveHistory()

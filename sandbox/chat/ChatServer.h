@@ -1,10 +1,15 @@
 #pragma once
 
 #include "platform/common/ChatMsgType.h"
+#include "platform/serverproxy/GroupChatMessages.h"
 #include "sandbox/chat/History.h"
 #include "sandbox/chat/Switchboard.h"
 
 #include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace Sandbox {
 
@@ -29,8 +34,26 @@ class ChatServer : public Switchboard
 public:
     using ClusterID = IxoEngine::ClusterID;
 
+    /// The sequence that the server's acknowledgements and notice pin answers carry.
+    enum class AnswerSequence {
+        /// The request's.
+        Echo,
+        /// None: the answer names its request by the key that its kind gives.
+        None,
+        /// One of the server's own, which names no request of the client's.
+        Own,
+        /// The same of the server's own in every answer.
+        Same,
+    };
+
     ChatServer();
     ~ChatServer() override;
+
+    void answerWith(AnswerSequence sequence) { m_answerSequence = sequence; }
+    /// Delivers the latest acknowledgement once more, as a server that repeats itself.
+    void repeatLastAcknowledgement();
+    /// What AnswerSequence::Same gives.
+    static constexpr quint32 sameSequence = 0x7fff'fff0;
 
     History &history() { return m_history; }
 
@@ -61,8 +84,13 @@ private:
     void acknowledgeSends();
     void acknowledgeOperations();
     void serveHistory();
+    quint32 answerSequenceFor(const IRequest &request);
 
     History m_history;
+    std::atomic<AnswerSequence> m_answerSequence = AnswerSequence::Echo;
+    std::atomic<quint32> m_lastOwnSequence = 0x8000'0000;
+    std::mutex m_lastAckMutex;
+    std::optional<GroupChatRecvAckResponse> m_lastAck;
 };
 
 } // namespace Sandbox

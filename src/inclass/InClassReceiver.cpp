@@ -86,9 +86,8 @@ template <typename Notice>
 ChatInClassMessagePtr InClassReceiver::acceptNotice(const Notice &notice, MessageType type)
 {
     if (notice.GetResponseCode() != ResponseCode::Success) {
-        const quint32 code = notice.GetResponseCode();
         qCWarning(lcInClass).noquote().nospace()
-            << "response fault: " << code << " 0x" << Qt::hex << code << ' ' << responseMeaning(code);
+            << "response fault: " << responseCodeText(notice.GetResponseCode());
         return nullptr;
     }
     m_pager.noteLiveMessage(notice.GetCID(), notice.GetMsgSubID());

@@ -84,10 +84,10 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
 {
-    // Held across the move, so that a resend made from one of its signals can't pass meanwhile.
-    const ClaimSet::Claim claim = m_road.claimUnlessUnderWay(msg->localID());
-    if (!claim)
-        return SendRoad::Refused;
+    // It sends nothing, so neither a send on its way nor an operation that waits holds it back. Where the
+    // message is free, it is held across the move, so that a resend made from one of its signals can't pass
+    // meanwhile.
+    ClaimSet::Claim claim = m_road.holdToMove(msg->localID());
     const ClusterCheck check = checkCluster(msg->clusterID());
     if (check.isUnknown())
         return SendRoad::Refused;
@@ -97,7 +97,9 @@ int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
     msg->setSentStatus(check.sentStatus());
     m_store.saveChatMsg(msg);
     // Nothing follows here: a resend made on seeing it move may go ahead.
-    m_road.endResend(msg->localID());
+    {
+        const ClaimSet::Claim moved = std::move(claim);
+    }
     m_publisher.emitReceiveChatMsgSignal(msg, true);
     return SendRoad::Accepted;
 }

@@ -3,7 +3,6 @@
 #include "IxoChatEngine/ChatEngine.h"
 #include "messaging/AssistantRobot.h"
 #include "messaging/FileMessageReport.h"
-#include "messaging/MessageOperations.h"
 #include "messaging/MessagePublisher.h"
 #include "messaging/SequenceForwardTool.h"
 #include "messaging/ServerMessages.h"
@@ -28,11 +27,12 @@ AckTracker::AckTracker(ChatEngine &engine, DataStore &store, MessagePublisher &p
 {
 }
 
-void AckTracker::pushToWait(const ChatMsgPtr &msg)
+void AckTracker::pushToWait(const ChatMsgPtr &msg, quint32 requestSequence)
 {
     // After a slow upload the message's own time lies far back.
     const std::chrono::milliseconds stamped = std::chrono::seconds(msg->time());
-    m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getDateTime().toMSecsSinceEpoch()));
+    m_sendWaitList.push(msg, std::max<qint64>(stamped.count(), IxoTime::getDateTime().toMSecsSinceEpoch()),
+                        requestSequence);
 }
 
 bool AckTracker::isWaiting(quint64 localId) const
@@ -65,6 +65,14 @@ void AckTracker::failOverdueSends()
     }
 }
 
+/// A server need not echo the request's sequence: it may leave it 0, or fill in one of its own.
+AnswerKey AckTracker::keyOf(const GroupChatRecvAckResponse &ack) const
+{
+    const quint32 sequence = ack.GetSequence();
+    return m_sendWaitList.knows(sequence) || m_operations.knows(ack) ? AnswerKey::Request
+                                                                     : AnswerKey::Message;
+}
+
 void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
 {
     const QString replacedMsg = QString::fromStdString(ack.GetChatMessage());
@@ -72,9 +80,10 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
                         << ",localID:" << ack.GetChatSequence() << ", msgID:" << ack.GetMsgID()
                         << ",timestamp:" << ack.GetTimestamp() << ",replacedMsg" << replacedMsg;
 
-    if (m_operations.complete(ack))
+    const AnswerKey key = keyOf(ack);
+    if (m_operations.complete(ack, key))
         return;
-    SendWaitList::Taken send = takeSend(ack);
+    SendWaitList::Taken send = takeSend(ack, key);
     const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
@@ -86,9 +95,9 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
     send.release();
     m_publisher.announceUpdate(session);
 
-    qCInfo(lcMessaging) << "msg Send success, msgId:" << ack.GetMsgID()
-                        << ",localID:" << ack.GetChatSequence() << ",content:" << msg->content();
-    Q_EMIT m_engine.msgSendSuccess(msg, ack.GetChatSequence(), isReplaced);
+    qCInfo(lcMessaging) << "msg Send success, msgId:" << ack.GetMsgID() << ",localID:" << msg->localID()
+                        << ",content:" << msg->content();
+    Q_EMIT m_engine.msgSendSuccess(msg, msg->localID(), isReplaced);
     reportEnd(msg, ResponseCode::Success);
     followUp(msg);
 }
@@ -98,16 +107,17 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     const quint32 code = ack.GetChatRspCode();
     qCWarning(lcMessaging).noquote() << "error code:" << responseCodeText(code);
 
-    if (m_operations.abandon(ack))
+    const AnswerKey key = keyOf(ack);
+    if (m_operations.abandon(ack, key))
         return;
     // Any other refusal of a send ends as a time-out.
     if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
         && code != ResponseCode::AccountBanned) {
-        if (!isWaiting(ack.GetChatSequence()))
-            m_operations.hearLate(ack);
+        if (key == AnswerKey::Request || !isWaiting(ack.GetChatSequence()))
+            m_operations.hearLate(ack, key);
         return;
     }
-    SendWaitList::Taken send = takeSend(ack);
+    SendWaitList::Taken send = takeSend(ack, key);
     const ChatMsgPtr msg = send.msg();
     if (!msg)
         return;
@@ -116,20 +126,39 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     m_store.updateChatMsgExtra(msg);
     markFailed(msg);
     send.release();
-    Q_EMIT m_engine.msgSendFailure(msg, ack.GetChatSequence());
+    Q_EMIT m_engine.msgSendFailure(msg, msg->localID());
     reportEnd(msg, code);
 }
 
-/// The send that waits, or else one whose time-out came before its answer. Never a message whose end is
-/// stored already: delivered, or, for a refusal, failed; an answer under its local id is then a second one,
-/// or the late one to an operation on it, perhaps of an earlier run.
-SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
+/// The send that the answer names: the one that waits, or else one whose time-out came before its answer.
+/// Never a message whose end is stored already: delivered, or, for a refusal, failed; an answer under its
+/// local id is then a second one, or the late one to an operation on it, perhaps of an earlier run.
+SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, AnswerKey key)
 {
-    SendWaitList::Taken send = m_sendWaitList.take(ack.GetChatSequence());
-    if (send.msg() || m_operations.hearLate(ack))
+    quint64 localId = ack.GetChatSequence();
+    if (key == AnswerKey::Request) {
+        if (SendWaitList::Taken send = m_sendWaitList.takeRequest(ack.GetSequence()); send.msg())
+            return send;
+        const std::optional<SendWaitList::Ended> ended = m_sendWaitList.ended(ack.GetSequence());
+        if (!ended) {
+            m_operations.hearLate(ack, key);
+            return {};
+        }
+        if (!ended->isTimedOut) {
+            qCInfo(lcMessaging) << "second answer to a send changes nothing, localID:" << ended->localId;
+            return {};
+        }
+        // The late answer to a send that timed out ends the message's send, whichever try waits.
+        localId = ended->localId;
+    }
+
+    SendWaitList::Taken send = m_sendWaitList.take(localId);
+    if (key == AnswerKey::Message && !send.msg() && m_operations.hearLate(ack, key))
+        return {};
+    if (send.msg())
         return send;
     ChatMsgPtr stored;
-    m_store.getBizChatMsgByLocalID(clusterOf(ack), ack.GetChatSequence(), stored);
+    m_store.getBizChatMsgByLocalID(clusterOf(ack), localId, stored);
     if (!stored)
         return {};
     // A server id is given once, on delivery.
@@ -137,7 +166,7 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack)
     const bool isRefusal = ack.GetChatRspCode() != ResponseCode::Success;
     if (isDelivered || (isRefusal && stored->sentStatus() == SentStatus::Failed)) {
         qCInfo(lcMessaging) << "answer for a message whose send has ended changes nothing, localID:"
-                            << ack.GetChatSequence();
+                            << localId;
         return {};
     }
     return SendWaitList::Taken::late(std::move(stored));

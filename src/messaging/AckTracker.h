@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messaging/MessageOperations.h"
 #include "messaging/SendWaitList.h"
 
 struct GroupChatRecvAckResponse;
@@ -11,19 +12,22 @@ class ChatEngine;
 namespace IxoChatEngine {
 
 class DataStore;
-class MessageOperations;
 class MessagePublisher;
 class SequenceForwardTool;
 
 /// Ends every send whose request has left: acknowledged, refused or timed out.
+///
+/// An answer whose sequence names a request of the engine's (waiting, given up or ended) belongs to that
+/// request. Any other is matched by its chat sequence, the local id of its message, which a send and every
+/// operation on the message share; it ends at most one of them.
 class AckTracker
 {
 public:
     AckTracker(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
                MessageOperations &operations, SequenceForwardTool &forwarder);
 
-    /// Any thread, before the request leaves.
-    void pushToWait(const ChatMsgPtr &msg);
+    /// Any thread, before the request with \a requestSequence leaves.
+    void pushToWait(const ChatMsgPtr &msg, quint32 requestSequence);
     /// Whether a send with this local id has left and awaits its answer.
     bool isWaiting(quint64 localId) const;
     /// Whether an operation on the message with this local id awaits its answer, which comes under that id.
@@ -33,9 +37,10 @@ public:
     void failOverdueSends();
 
 private:
+    AnswerKey keyOf(const GroupChatRecvAckResponse &ack) const;
     void popFromWait(const GroupChatRecvAckResponse &ack);
     void processRecvAckError(const GroupChatRecvAckResponse &ack);
-    SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack);
+    SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack, AnswerKey key);
     void followUp(const ChatMsgPtr &msg);
     void markFailed(const ChatMsgPtr &msg);
     void reportEnd(const ChatMsgPtr &msg, quint32 result);

@@ -14,13 +14,40 @@
 
 namespace IxoChatEngine {
 
+namespace {
+
+OperateChatOnTop noticePinRequest(const ChatMsg &msg)
+{
+    const ClusterID id = msg.clusterID();
+    return OperateChatOnTop(id.id(), quint16(id.type()), msg.msgID(), 0);
+}
+
+} // namespace
+
 MessageOperations::MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
-                                     Hold hold)
+                                     IsUnderWay isUnderWay)
     : m_engine(engine),
       m_store(store),
       m_publisher(publisher),
-      m_hold(std::move(hold))
+      m_isUnderWay(std::move(isUnderWay))
 {
+}
+
+MessageOperations::~MessageOperations()
+{
+    const std::lock_guard lock(m_mutex);
+    earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
+        // The unanswered last, as their answers are the likelier to come.
+        // A sequence of the server's own names no request.
+        m_answered.forEach([&](quint32 sequence, const Answered &answered) {
+            if (!answered.answerMsgId)
+                earlier.remember(sequence, {answered.localId});
+        });
+        for (const GivenUp &givenUp : m_givenUp)
+            earlier.remember(givenUp.requestSequence, {givenUp.localId});
+        for (const Operation &operation : m_waiting)
+            earlier.remember(operation.requestSequence, {operation.msg->localID()});
+    });
 }
 
 void MessageOperations::cancelChatMsg(const ChatMsgPtr &msg, quint32 timeLimit)
@@ -56,14 +83,16 @@ void MessageOperations::setMessageToTop(const ChatMsgPtr &msg, bool isTop)
 
 void MessageOperations::operateNoticeOnTop(const ChatMsgPtr &msg)
 {
-    if (addIfDelivered(Kind::PinNotice, msg))
-        requestNoticePin(*msg);
+    const OperateChatOnTop request = noticePinRequest(*msg);
+    if (addIfDelivered(Kind::PinNotice, msg, request.GetSequence()))
+        request.send();
 }
 
 void MessageOperations::pinDeliveredNotice(const ChatMsgPtr &msg)
 {
-    add(Kind::PinNotice, msg);
-    requestNoticePin(*msg);
+    const OperateChatOnTop request = noticePinRequest(*msg);
+    add(Kind::PinNotice, msg, request.GetSequence(), true);
+    request.send();
 }
 
 bool MessageOperations::isWaiting(quint64 localId) const
@@ -73,9 +102,36 @@ bool MessageOperations::isWaiting(quint64 localId) const
                        [&](const Operation &operation) { return operation.msg->localID() == localId; });
 }
 
-bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
+bool MessageOperations::knows(quint32 sequence) const
 {
-    const std::optional<Operation> operation = takeAnswered(ack);
+    if (sequence == 0)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    const Answered *const answered = m_answered.find(sequence);
+    return (answered && !answered->answerMsgId) || earlierOperation(sequence)
+           || std::any_of(m_waiting.begin(), m_waiting.end(),
+                          [&](const Operation &operation) { return operation.requestSequence == sequence; })
+           || std::any_of(m_givenUp.begin(), m_givenUp.end(),
+                          [&](const GivenUp &givenUp) { return givenUp.requestSequence == sequence; });
+}
+
+bool MessageOperations::knows(const GroupChatRecvAckResponse &ack) const
+{
+    if (ack.GetSequence() == 0)
+        return false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const Answered *const answered = m_answered.find(ack.GetSequence());
+        if (answered && answered->answerMsgId && answered->localId == ack.GetChatSequence()
+            && answered->answerMsgId == ack.GetMsgID())
+            return true;
+    }
+    return knows(ack.GetSequence());
+}
+
+bool MessageOperations::complete(const GroupChatRecvAckResponse &ack, AnswerKey key)
+{
+    const std::optional<Operation> operation = takeAnswered(ack, key);
     if (!operation)
         return false;
 
@@ -97,16 +153,26 @@ bool MessageOperations::complete(const GroupChatRecvAckResponse &ack)
     return true;
 }
 
-bool MessageOperations::abandon(const GroupChatRecvAckResponse &ack)
+bool MessageOperations::abandon(const GroupChatRecvAckResponse &ack, AnswerKey key)
 {
-    return takeAnswered(ack).has_value();
+    return takeAnswered(ack, key).has_value();
 }
 
-bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
+bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack, AnswerKey key)
 {
-    const std::optional<GivenUp> late = takeGivenUp(ack);
+    // The server answers in order, so the oldest one of the message is answered first. A notice pin is
+    // answered by a response of its own.
+    const ClusterID id = clusterOf(ack);
+    const std::optional<GivenUp> late = takeGivenUp(
+        [&](const GivenUp &givenUp) {
+            if (key == AnswerKey::Request)
+                return givenUp.requestSequence == ack.GetSequence();
+            return givenUp.kind != Kind::PinNotice && givenUp.localId == ack.GetChatSequence()
+                   && givenUp.cluster == id;
+        },
+        key == AnswerKey::Message ? &ack : nullptr);
     if (!late)
-        return false;
+        return key == AnswerKey::Request && hearSecondAnswer(ack.GetSequence());
 
     ChatMsgPtr msg;
     m_store.getChatMsgByMsgID(late->cluster, late->msgId, msg);
@@ -126,12 +192,34 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack)
 
 void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response)
 {
-    // Server ids count within a chat.
+    const quint32 sequence = response.GetSequence();
+    const bool isOwnRequest = knows(sequence);
+    // Server ids count within a chat, which the answer need not name.
     const ClusterID id = clusterOf(response);
-    const std::optional<Operation> pin = takeFirst([&](const Operation &operation) {
-        return operation.kind == Kind::PinNotice && operation.msg->msgID() == response.GetSetMsgID()
-               && operation.msg->clusterID() == id;
+    const bool namesChat = response.GetClusterID() != 0;
+    const auto isForPin = [&](Kind kind, quint32 requestSequence, const ClusterID &cluster, quint64 msgId) {
+        if (kind != Kind::PinNotice)
+            return false;
+        if (isOwnRequest)
+            return requestSequence == sequence;
+        return msgId == response.GetSetMsgID() && (!namesChat || cluster == id);
+    };
+
+    const std::optional<Operation> pin = takeAnswered([&](const Operation &operation) {
+        const ChatMsg &msg = *operation.msg;
+        return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
     });
+    if (!pin) {
+        const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
+            return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
+        });
+        if (late) {
+            qCInfo(lcMessaging) << "late answer to a given-up notice pin changes nothing, code:"
+                                << response.GetResponseCode() << ",localID:" << late->localId;
+        } else if (isOwnRequest) {
+            hearSecondAnswer(sequence);
+        }
+    }
     if (isFault(response) || !pin)
         return;
     pin->msg->setMessageTop(true);
@@ -161,125 +249,156 @@ const char *MessageOperations::nameOf(Kind kind)
 /// would end its send.
 bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence)
 {
-    // Held until the operation counts as waiting, so that no resend of the message starts in between, and let
-    // go before its request leaves, so that whoever hears of its answer may act on the message again.
-    const ClaimSet::Claim hold = msg->msgID() == 0 ? ClaimSet::Claim() : m_hold(msg->localID());
-    if (!hold) {
-        qCWarning(lcMessaging) << nameOf(kind)
-                               << "refused, the message is not delivered yet, localID:" << msg->localID();
-        return false;
+    // Counted as waiting before the check, so that a resend that starts meanwhile sees it and keeps out; a
+    // second operation on the message is no hindrance.
+    const bool isDelivered = msg->msgID() != 0;
+    const quint64 serial = isDelivered ? add(kind, msg, requestSequence, false) : 0;
+    if (isDelivered && !m_isUnderWay(msg->localID())) {
+        enter(serial);
+        return true;
     }
-    add(kind, msg, requestSequence);
-    return true;
+    if (isDelivered)
+        withdraw(serial);
+    qCWarning(lcMessaging) << nameOf(kind)
+                           << "refused, the message is not delivered yet, localID:" << msg->localID();
+    return false;
 }
 
-void MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence)
+quint64 MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered)
 {
     const quint64 localId = msg->localID();
     const std::lock_guard lock(m_mutex);
     for (GivenUp &earlier : m_givenUp)
         earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
-    m_waiting.push_back({kind, msg, requestSequence, IxoTime::getDateTime().toMSecsSinceEpoch()});
+    m_waiting.push_back(
+        {kind, msg, requestSequence, IxoTime::getDateTime().toMSecsSinceEpoch(), ++m_lastSerial, isEntered});
 
-    // One leaves at most, and only those after it are younger. A notice pin's late answer finds nothing to
-    // do, and would only take the answer to another operation.
-    if (m_waiting.size() > m_bound.most() && m_waiting.front().kind != Kind::PinNotice) {
-        const ChatMsg &leaving = *m_waiting.front().msg;
+    // One leaves at most, and only those after it are younger.
+    if (m_waiting.size() > m_bound.most()) {
+        const Operation &leaving = m_waiting.front();
         const bool isSuperseded =
-            std::any_of(m_waiting.begin() + 1, m_waiting.end(),
-                        [&](const Operation &later) { return later.msg->localID() == leaving.localID(); });
-        m_givenUp.push_back({m_waiting.front().kind, leaving.clusterID(), leaving.localID(), leaving.msgID(),
-                             m_waiting.front().requestSequence, isSuperseded});
+            std::any_of(m_waiting.begin() + 1, m_waiting.end(), [&](const Operation &later) {
+                return later.msg->localID() == leaving.msg->localID();
+            });
+        m_givenUp.push_back({leaving.kind, leaving.msg->clusterID(), leaving.msg->localID(),
+                             leaving.msg->msgID(), leaving.requestSequence, isSuperseded});
     }
     m_bound.trim(m_waiting);
     m_givenUpBound.trim(m_givenUp);
+    return m_lastSerial;
+}
+
+void MessageOperations::enter(quint64 serial)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto entry = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                    [&](const Operation &operation) { return operation.serial == serial; });
+    if (entry != m_waiting.end())
+        entry->isEntered = true;
+}
+
+void MessageOperations::withdraw(quint64 serial)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_waiting, [&](const Operation &operation) { return operation.serial == serial; });
 }
 
 std::optional<MessageOperations::Operation>
-MessageOperations::takeFirst(const std::function<bool(const Operation &)> &matches)
+MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank,
+                                const GroupChatRecvAckResponse *byMessage)
 {
     const std::lock_guard lock(m_mutex);
-    const auto match = std::find_if(m_waiting.begin(), m_waiting.end(), matches);
-    if (match == m_waiting.end())
+    auto best = m_waiting.end();
+    int bestRank = 0;
+    for (auto operation = m_waiting.begin(); operation != m_waiting.end(); ++operation) {
+        if (const int ranked = operation->isEntered ? rank(*operation) : 0; ranked > bestRank) {
+            best = operation;
+            bestRank = ranked;
+        }
+    }
+    if (best == m_waiting.end())
         return std::nullopt;
-    Operation taken = std::move(*match);
-    m_waiting.erase(match);
+    Operation taken = std::move(*best);
+    m_waiting.erase(best);
+    rememberAnswered(taken.kind, taken.msg->localID(), taken.requestSequence, byMessage);
     return taken;
 }
-
-namespace {
-
-/// Whether \a ack answers the request with \a requestSequence on the message with \a localId. An answer
-/// carries the sequence of its request; a request that the engine did not send itself (a pin, which the
-/// contacts engine sends), or an answer without its request's sequence, is known only by the message.
-bool isAnswer(const GroupChatRecvAckResponse &ack, quint32 requestSequence, quint64 localId)
-{
-    if (requestSequence != 0 && ack.GetSequence() != 0)
-        return requestSequence == ack.GetSequence();
-    return localId == ack.GetChatSequence();
-}
-
-/// The first entry that \a ack answers by its own request's sequence, whatever else waits, else the first
-/// that \a byMessage takes for it.
-template <typename Entries, typename ByMessage>
-typename Entries::iterator findAnswered(Entries &entries, const GroupChatRecvAckResponse &ack,
-                                        ByMessage byMessage)
-{
-    const auto bySequence = std::find_if(entries.begin(), entries.end(), [&](const auto &entry) {
-        return ack.GetSequence() != 0 && entry.requestSequence == ack.GetSequence();
-    });
-    if (bySequence != entries.end())
-        return bySequence;
-    return std::find_if(entries.begin(), entries.end(), byMessage);
-}
-
-} // namespace
 
 /// All operations on a message share its local id; those that the engine sent are told apart by their
-/// request's sequence. The others are answered in order, but one whose answer was lost must not take the
-/// answer to a later one. A notice pin is answered by a response of its own, never under the local id.
+/// request's sequence. By the local id alone, the others are answered in order, but one whose answer was lost
+/// must not take the answer to a later one. An answer that carries a sequence, but not one of the engine's,
+/// is rather for a request that the engine did not send itself: a pin. A notice pin is answered by a response
+/// of its own, never by an acknowledgement.
 std::optional<MessageOperations::Operation>
-MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack)
+MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key)
 {
     const qint64 overdue = IxoTime::getDateTime().toMSecsSinceEpoch() - intervals().sendTimeout.count();
-    const auto isForAck = [&](const Operation &operation) {
-        return isAnswer(ack, operation.requestSequence, operation.msg->localID())
-               && operation.kind != Kind::PinNotice;
-    };
-    const auto isAwaited = [&](const Operation &operation) {
-        return isForAck(operation) && operation.requestedAt > overdue;
-    };
-
-    const std::lock_guard lock(m_mutex);
-    auto match = findAnswered(m_waiting, ack, isAwaited);
-    if (match == m_waiting.end())
-        match = std::find_if(m_waiting.begin(), m_waiting.end(), isForAck);
-    if (match == m_waiting.end())
-        return std::nullopt;
-    Operation taken = std::move(*match);
-    m_waiting.erase(match);
-    return taken;
+    const bool carriesSequence = ack.GetSequence() != 0;
+    return takeAnswered(
+        [&](const Operation &operation) {
+            if (operation.kind == Kind::PinNotice)
+                return 0;
+            if (key == AnswerKey::Request)
+                return int(operation.requestSequence == ack.GetSequence());
+            if (operation.msg->localID() != ack.GetChatSequence())
+                return 0;
+            const bool isSentByOther = carriesSequence && operation.requestSequence == 0;
+            return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
+        },
+        key == AnswerKey::Message ? &ack : nullptr);
 }
 
-/// The server answers in order, so the oldest one of the message is answered first.
-std::optional<MessageOperations::GivenUp> MessageOperations::takeGivenUp(const GroupChatRecvAckResponse &ack)
+std::optional<MessageOperations::GivenUp>
+MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
+                               const GroupChatRecvAckResponse *byMessage)
 {
-    const ClusterID id = clusterOf(ack);
     const std::lock_guard lock(m_mutex);
-    const auto match = findAnswered(m_givenUp, ack, [&](const GivenUp &givenUp) {
-        return isAnswer(ack, givenUp.requestSequence, givenUp.localId) && givenUp.cluster == id;
-    });
+    const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), matches);
     if (match == m_givenUp.end())
         return std::nullopt;
     const GivenUp taken = *match;
     m_givenUp.erase(match);
+    rememberAnswered(taken.kind, taken.localId, taken.requestSequence, byMessage);
     return taken;
 }
 
-void MessageOperations::requestNoticePin(const ChatMsg &msg)
+void MessageOperations::rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
+                                         const GroupChatRecvAckResponse *byMessage)
 {
-    const ClusterID id = msg.clusterID();
-    OperateChatOnTop(id.id(), quint16(id.type()), msg.msgID(), 0).send();
+    m_answered.remember(requestSequence, {kind, localId});
+    if (!byMessage || byMessage->GetSequence() == requestSequence)
+        return;
+    // Never in place of a request of the engine's that went with the same number.
+    if (const Answered *const earlier = m_answered.find(byMessage->GetSequence());
+        !earlier || earlier->answerMsgId)
+        m_answered.remember(byMessage->GetSequence(), {kind, localId, byMessage->GetMsgID()});
+}
+
+bool MessageOperations::hearSecondAnswer(quint32 sequence) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (const Answered *const answered = m_answered.find(sequence)) {
+        qCInfo(lcMessaging) << "second answer to a" << nameOf(answered->kind)
+                            << "changes nothing, localID:" << answered->localId;
+        return true;
+    }
+    // Its engine is gone, and with it what the request was for.
+    const std::optional<quint64> earlier = earlierOperation(sequence);
+    if (earlier)
+        qCInfo(lcMessaging) << "answer to an operation of an earlier engine changes nothing, localID:"
+                            << *earlier;
+    return earlier.has_value();
+}
+
+std::optional<quint64> MessageOperations::earlierOperation(quint32 sequence)
+{
+    return earlierRequests().with(
+        [&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<quint64> {
+            const EarlierRequest *const request = earlier.find(sequence);
+            if (!request || request->isSend)
+                return std::nullopt;
+            return request->localId;
+        });
 }
 
 void MessageOperations::completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack)

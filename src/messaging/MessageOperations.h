@@ -1,8 +1,8 @@
 #pragma once
 
+#include "messaging/EndedRequests.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/serverproxy/GroupChatMessages.h"
-#include "support/ClaimSet.h"
 #include "support/ListBound.h"
 #include "support/Logging.h"
 #include "support/Namespaces.h"
@@ -21,11 +21,20 @@ namespace IxoChatEngine {
 class DataStore;
 class MessagePublisher;
 
+/// How an answer is matched to the request that it answers.
+enum class AnswerKey {
+    /// Its sequence names a request that the engine sent.
+    Request,
+    /// By the key that its kind gives it: an acknowledgement by its chat sequence, the local id of the
+    /// message.
+    Message,
+};
+
 /// The user's recalls, hides, shows and pins, from the request (any thread) to the server's answer.
 ///
 /// Their answers come under the local id of their message, as its send's do. An operation on a message that
 /// is not delivered yet is refused, and so is a resend while an operation on its message waits, so that an
-/// answer only ever ends the request that it answers.
+/// answer only ever ends the request that it answers. Operations on one message don't keep one another out.
 class MessageOperations
 {
 public:
@@ -33,11 +42,15 @@ public:
     /// wait. As many of those that left are remembered, so that their late answers are known.
     static constexpr std::size_t bound = 1'000;
 
-    /// Holds a message while an operation on it is entered, which keeps its resends out; empty while a send
-    /// of it is on its way.
-    using Hold = std::function<ClaimSet::Claim(quint64 localId)>;
+    /// Whether a send of the message with this local id has not ended yet, or a resend is setting it on its
+    /// way.
+    using IsUnderWay = std::function<bool(quint64 localId)>;
 
-    MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher, Hold hold);
+    MessageOperations(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
+                      IsUnderWay isUnderWay);
+    /// Hands the requests on to earlierRequests().
+    ~MessageOperations();
+    Q_DISABLE_COPY_MOVE(MessageOperations)
 
     // Each asks the server, unless the message has no server id or a send of it is still on its way: then it
     // logs one warning and sends nothing.
@@ -50,13 +63,21 @@ public:
 
     /// Whether an operation on the message with \a localId awaits its answer.
     bool isWaiting(quint64 localId) const;
+    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
+    /// also of an earlier engine.
+    bool knows(quint32 sequence) const;
+    /// The same for an acknowledgement, or whether it repeats one that was matched by its message: the same
+    /// sequence, one of the server's, for the same message and with the same server id.
+    bool knows(const GroupChatRecvAckResponse &ack) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
-    bool complete(const GroupChatRecvAckResponse &ack);
+    bool complete(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Forgets the operation that the server refused. False when \a ack answers none that waits.
-    bool abandon(const GroupChatRecvAckResponse &ack);
+    bool abandon(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Hears the late answer to an operation that had left the bound: logs it, and carries out a recall, or a
-    /// hide that nothing was asked of its message after, that the server did. False when it answers none.
-    bool hearLate(const GroupChatRecvAckResponse &ack);
+    /// hide that nothing was asked of its message after, that the server did. Logs a second answer to one
+    /// that ended, or one to an earlier engine's, which changes nothing. False when it answers none.
+    bool hearLate(const GroupChatRecvAckResponse &ack, AnswerKey key);
+    /// A notice pin's answer names the pinned message, and perhaps its chat.
     void onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response);
 
 private:
@@ -76,9 +97,13 @@ private:
         /// The sequence of the request that the engine sent; 0 for a pin, which the contacts engine sends.
         quint32 requestSequence;
         qint64 requestedAt;
+        /// Tells it from another operation on the message while it is being entered.
+        quint64 serial;
+        /// It counts as waiting, but takes no answer until it has passed its check.
+        bool isEntered;
     };
 
-    /// What is left of an operation that left the bound unanswered; a notice pin leaves nothing.
+    /// What is left of an operation that left the bound unanswered.
     struct GivenUp
     {
         Kind kind;
@@ -90,14 +115,39 @@ private:
         bool isSuperseded = false;
     };
 
+    /// An operation whose answer came.
+    struct Answered
+    {
+        Kind kind;
+        quint64 localId;
+        /// Answered by its message, under a sequence of the server's that may come again in any answer: the
+        /// server id that the answer gave tells a second one of it.
+        std::optional<quint64> answerMsgId = std::nullopt;
+    };
+
     static const char *nameOf(Kind kind);
 
     bool addIfDelivered(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence = 0);
-    void add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence = 0);
-    std::optional<Operation> takeFirst(const std::function<bool(const Operation &)> &matches);
-    std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack);
-    std::optional<GivenUp> takeGivenUp(const GroupChatRecvAckResponse &ack);
-    void requestNoticePin(const ChatMsg &msg);
+    /// Returns the serial of the new entry.
+    quint64 add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered);
+    void enter(quint64 serial);
+    void withdraw(quint64 serial);
+    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered,
+    /// \a byMessage where the answer was matched by its message.
+    std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank,
+                                          const GroupChatRecvAckResponse *byMessage = nullptr);
+    std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
+    std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
+                                       const GroupChatRecvAckResponse *byMessage = nullptr);
+    /// Remembers the operation as answered under its request's sequence, so that a second answer with it is
+    /// known, and by one that it was matched to by its message (a pin's, or one of a server that fills in its
+    /// own sequences), so that a repeat of that answer is.
+    void rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
+                          const GroupChatRecvAckResponse *byMessage = nullptr);
+    /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
+    bool hearSecondAnswer(quint32 sequence) const;
+    /// The local id of the message of an earlier engine's operation that went with \a sequence.
+    static std::optional<quint64> earlierOperation(quint32 sequence);
 
     void completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack);
     void completeHideShow(const ChatMsgPtr &msg, bool isVisible, const GroupChatRecvAckResponse &ack);
@@ -106,11 +156,13 @@ private:
     ChatEngine &m_engine;
     DataStore &m_store;
     MessagePublisher &m_publisher;
-    Hold m_hold;
+    IsUnderWay m_isUnderWay;
 
     mutable std::mutex m_mutex;
     std::vector<Operation> m_waiting;
     std::vector<GivenUp> m_givenUp;
+    EndedRequests<Answered> m_answered;
+    quint64 m_lastSerial = 0;
     ListBound m_bound{bound, lcMessaging, "operations that await their answer"};
     ListBound m_givenUpBound{bound, lcMessaging, "given-up operations"};
 };

@@ -26,7 +26,9 @@ public:
     void sendWithBody(const ChatMsgPtr &msg, const QByteArray &body);
 
 private:
-    void awaitAck(const ChatMsgPtr &msg);
+    /// The message waits for the answer to \a request before it leaves.
+    template <typename Request>
+    void send(const ChatMsgPtr &msg, const Request &request);
 
     AckTracker &m_acks;
     ClaimSet &m_resending;

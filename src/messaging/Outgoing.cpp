@@ -6,8 +6,7 @@ Outgoing::Outgoing(ChatEngine &engine, DataStore &store, HeldCommands &held, con
                    const ReportViewer &viewer)
     : publisher(engine, store),
       forwarder(engine),
-      operations(engine, store, publisher,
-                 [this](quint64 localId) { return road.claimForOperation(localId); }),
+      operations(engine, store, publisher, [this](quint64 localId) { return road.isUnderWay(localId); }),
       acks(engine, store, publisher, operations, forwarder),
       outbox(acks, resending),
       road(engine, store, publisher, forwarder, acks, resending, guard),

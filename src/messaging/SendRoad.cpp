@@ -125,33 +125,33 @@ int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const Cha
     return result == Refused ? Accepted : result;
 }
 
-ClaimSet::Claim SendRoad::claimUnlessUnderWay(quint64 localId)
+ClaimSet::Claim SendRoad::holdToMove(quint64 localId)
 {
-    ClaimSet::Claim claim = claimForOperation(localId);
-    // An operation's answer comes under the message's local id too, and would end the resend.
-    if (claim && !m_acks.awaitsOperation(localId))
-        return claim;
-    qCInfo(lcMessaging)
-        << "resend refused, the message is still on its way or an operation on it waits, localID:" << localId;
-    return {};
+    return m_resending.claim(localId);
 }
 
 ClaimSet::Claim SendRoad::claimToResend(const ChatMsg &msg)
 {
     // A second request under the same local id would leave two answers for one wait.
-    ClaimSet::Claim claim = claimUnlessUnderWay(msg.localID());
+    ClaimSet::Claim claim = m_resending.claim(msg.localID());
+    if (!claim || isInAStep(msg.localID())) {
+        qCInfo(lcMessaging) << "resend refused, the message is still on its way, localID:" << msg.localID();
+        return {};
+    }
+    // An operation's answer comes under the message's local id too, and would end the resend.
+    if (m_acks.awaitsOperation(msg.localID())) {
+        qCInfo(lcMessaging) << "resend refused, an operation on the message waits, localID:" << msg.localID();
+        return {};
+    }
     // A delivered message would take a second server id and reach every member twice.
-    if (!claim || isStoredAsSent(msg))
+    if (isSent(msg))
         return {};
     return claim;
 }
 
-ClaimSet::Claim SendRoad::claimForOperation(quint64 localId)
+bool SendRoad::isUnderWay(quint64 localId) const
 {
-    ClaimSet::Claim claim = m_resending.claim(localId);
-    if (claim && !isInAStep(localId))
-        return claim;
-    return {};
+    return m_resending.isClaimed(localId) || isInAStep(localId);
 }
 
 void SendRoad::endResend(quint64 localId)
@@ -179,11 +179,16 @@ bool SendRoad::waitsForChatOrAck(quint64 localId) const
     return isCreatingChat(localId) || m_acks.isWaiting(localId) || m_acks.awaitsOperation(localId);
 }
 
-bool SendRoad::isStoredAsSent(const ChatMsg &msg) const
+bool SendRoad::isSent(const ChatMsg &msg) const
 {
+    const auto isDelivered = [](const ChatMsg &copy) {
+        return copy.sentStatus() == SentStatus::Sent && copy.msgID() != 0;
+    };
     ChatMsgPtr stored;
-    const bool sent = m_store.getBizChatMsgByLocalID(msg.clusterID(), msg.localID(), stored) && stored
-                      && stored->sentStatus() == SentStatus::Sent && stored->msgID() != 0;
+    // The store may have missed its acknowledgement.
+    const bool sent = isDelivered(msg)
+                      || (m_store.getBizChatMsgByLocalID(msg.clusterID(), msg.localID(), stored) && stored
+                          && isDelivered(*stored));
     if (sent)
         qCInfo(lcMessaging) << "resend refused, the message was sent, localID:" << msg.localID();
     return sent;

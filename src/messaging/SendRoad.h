@@ -65,16 +65,19 @@ public:
     int resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
                Fail fail = {});
 
-    /// A hold on the message for a caller that moves it on its way or in its chat, which keeps every other
-    /// resend out. Empty while a send of the message has not ended yet: it is being resent, waits for its
-    /// single chat, for a step before its request, or for its acknowledgement; and while an operation on the
-    /// message awaits its answer, which would end the resend.
-    ClaimSet::Claim claimUnlessUnderWay(quint64 localId);
-    /// The same for a resend, also empty once the message's end is stored as sent, with its server id.
+    /// A hold on the message for a caller that only moves it in its chat, which keeps resends out while it
+    /// moves. Empty when another caller holds it already; the move goes on all the same.
+    ClaimSet::Claim holdToMove(quint64 localId);
+    /// A hold on the message for a resend, which keeps every other resend out. Empty while a send of the
+    /// message has not ended yet: it is being resent, waits for its single chat, for a step before its
+    /// request, or for its acknowledgement; also empty while an operation on the message awaits its answer,
+    /// which would end the resend, and once the message was sent, with its server id, as the store or \a msg
+    /// has it.
     ClaimSet::Claim claimToResend(const ChatMsg &msg);
-    /// A hold on the message for an operation on it (a recall, hide, show or pin) while it is entered, which
-    /// keeps resends out. Empty while a send of the message has not ended yet.
-    ClaimSet::Claim claimForOperation(quint64 localId);
+    /// Whether a send of the message has not ended yet, or a resend holds it: an operation on it (a recall,
+    /// hide, show or pin) is then refused. It is asked once the operation counts as waiting, so that of a
+    /// resend and an operation that start together one keeps out.
+    bool isUnderWay(quint64 localId) const;
     /// Lets the message go that this thread is resending, or whose single chat did not come, once its send
     /// has stored its failure and before it tells of it, so that a resend made on hearing of it is not
     /// refused.
@@ -104,8 +107,9 @@ private:
     /// take the create-first road too), and its acknowledgement. As each step is entered before the last one
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
-    /// Whether the message's end is stored as sent, with its server id: a resend would deliver it twice.
-    bool isStoredAsSent(const ChatMsg &msg) const;
+    /// Whether the message was sent, with its server id, as stored or as handed in: a resend would deliver
+    /// it twice.
+    bool isSent(const ChatMsg &msg) const;
     bool isCreatingChat(quint64 localId) const;
     /// The entry of the message in the single-chat wait that this thread now ends, if it has not left yet.
     void leaveCreatingChatHere(quint64 localId);

@@ -35,11 +35,25 @@ void SendWaitList::Taken::release()
         list->remove(m_localId, m_position);
 }
 
-void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince)
+SendWaitList::~SendWaitList()
+{
+    const std::lock_guard lock(m_mutex);
+    earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
+        m_ended.forEach([&](quint32 sequence, const Ended &ended) {
+            earlier.remember(sequence, {ended.localId, true});
+        });
+        for (const auto &[localId, entry] : m_byLocalId)
+            earlier.remember(entry.requestSequence, {localId, true});
+    });
+}
+
+void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requestSequence)
 {
     const quint64 localId = msg->localID();
     const std::lock_guard lock(m_mutex);
-    m_byLocalId.emplace(localId, Entry{msg, waitingSince, m_nextPosition++});
+    m_byLocalId.emplace(localId, Entry{msg, waitingSince, m_nextPosition++, requestSequence});
+    if (requestSequence != 0)
+        m_localIdBySequence.emplace(requestSequence, localId);
 }
 
 bool SendWaitList::contains(quint64 localId) const
@@ -48,18 +62,43 @@ bool SendWaitList::contains(quint64 localId) const
     return m_byLocalId.contains(localId);
 }
 
+bool SendWaitList::knows(quint32 requestSequence) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_localIdBySequence.contains(requestSequence) || m_ended.find(requestSequence)
+           || earlierSend(requestSequence);
+}
+
 SendWaitList::Taken SendWaitList::take(quint64 localId)
 {
     const std::lock_guard lock(m_mutex);
     // Entries of one local id keep their send order.
     const auto [first, last] = m_byLocalId.equal_range(localId);
     for (auto it = first; it != last; ++it) {
-        if (Entry &entry = it->second; !entry.isEnding) {
-            entry.isEnding = true;
-            return {this, entry.msg, localId, entry.position};
-        }
+        if (!it->second.isEnding)
+            return takeEntry(localId, it->second);
     }
     return {};
+}
+
+SendWaitList::Taken SendWaitList::takeRequest(quint32 requestSequence)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto sent = m_localIdBySequence.find(requestSequence);
+    if (sent == m_localIdBySequence.end())
+        return {};
+    const auto [first, last] = m_byLocalId.equal_range(sent->second);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.requestSequence == requestSequence && !it->second.isEnding)
+            return takeEntry(it->first, it->second);
+    }
+    return {};
+}
+
+SendWaitList::Taken SendWaitList::takeEntry(quint64 localId, Entry &entry)
+{
+    entry.isEnding = true;
+    return {this, entry.msg, localId, entry.position};
 }
 
 std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
@@ -70,7 +109,7 @@ std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
         const std::lock_guard lock(m_mutex);
         for (auto &[localId, entry] : m_byLocalId) {
             if (!entry.isEnding && entry.waitingSince <= limit) {
-                entry.isEnding = true;
+                entry.isEnding = entry.isTimedOut = true;
                 byPosition.emplace(entry.position, std::pair(localId, entry.msg));
             }
         }
@@ -82,12 +121,32 @@ std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
     return taken;
 }
 
+std::optional<SendWaitList::Ended> SendWaitList::ended(quint32 requestSequence) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (const Ended *const ended = m_ended.find(requestSequence))
+        return *ended;
+    return earlierSend(requestSequence);
+}
+
+std::optional<SendWaitList::Ended> SendWaitList::earlierSend(quint32 requestSequence)
+{
+    return earlierRequests().with([&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<Ended> {
+        const EarlierRequest *const request = earlier.find(requestSequence);
+        if (!request || !request->isSend)
+            return std::nullopt;
+        return Ended{request->localId, true};
+    });
+}
+
 void SendWaitList::remove(quint64 localId, quint64 position)
 {
     const std::lock_guard lock(m_mutex);
     const auto [first, last] = m_byLocalId.equal_range(localId);
     for (auto it = first; it != last; ++it) {
-        if (it->second.position == position) {
+        if (const Entry &entry = it->second; entry.position == position) {
+            m_localIdBySequence.erase(entry.requestSequence);
+            m_ended.remember(entry.requestSequence, {localId, entry.isTimedOut});
             m_byLocalId.erase(it);
             return;
         }

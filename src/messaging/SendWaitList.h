@@ -1,18 +1,29 @@
 #pragma once
 
+#include "messaging/EndedRequests.h"
 #include "platform/common/ChatMsg.h"
 #include "support/Namespaces.h"
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace IxoChatEngine {
 
-/// Sent messages that await their acknowledgement. Times are the server's, in milliseconds. Any thread.
+/// Sent messages that await their acknowledgement, and the latest whose wait has ended. Times are the
+/// server's, in milliseconds. Any thread.
 class SendWaitList
 {
 public:
+    /// A send whose wait has ended.
+    struct Ended
+    {
+        quint64 localId = 0;
+        /// It ended without an answer, so that one may still come.
+        bool isTimedOut = false;
+    };
+
     /// A send taken out for its end. Until release(), or until it goes, it still counts as waiting, so that
     /// no resend starts before its end is stored; nothing takes it again.
     class Taken
@@ -39,13 +50,27 @@ public:
         quint64 m_position = 0;
     };
 
-    void push(const ChatMsgPtr &msg, qint64 waitingSince);
+    SendWaitList() = default;
+    /// Hands the requests on to earlierRequests().
+    ~SendWaitList();
+    Q_DISABLE_COPY_MOVE(SendWaitList)
+
+    /// \a requestSequence is that of the request that carries the message.
+    void push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requestSequence);
 
     bool contains(quint64 localId) const;
+    /// Whether a send that waits, or one of the latest that ended, also of an earlier engine, went with
+    /// \a requestSequence.
+    bool knows(quint32 requestSequence) const;
     /// Takes out the earliest send with this local id; empty when there is none.
     Taken take(quint64 localId);
-    /// Takes out, in send order, those that have been waiting since \a limit or longer.
+    /// Takes out the send that went with \a requestSequence; empty when none waits.
+    Taken takeRequest(quint32 requestSequence);
+    /// Takes out, in send order, those that have been waiting since \a limit or longer: they time out.
     std::vector<Taken> takeWaitingSince(qint64 limit);
+    /// The send that went with \a requestSequence, if it is one of the latest that ended. One of an earlier
+    /// engine counts as timed out.
+    std::optional<Ended> ended(quint32 requestSequence) const;
 
 private:
     struct Entry
@@ -53,13 +78,20 @@ private:
         ChatMsgPtr msg;
         qint64 waitingSince;
         quint64 position;
+        quint32 requestSequence;
         bool isEnding = false;
+        bool isTimedOut = false;
     };
 
+    Taken takeEntry(quint64 localId, Entry &entry);
+    static std::optional<Ended> earlierSend(quint32 requestSequence);
     void remove(quint64 localId, quint64 position);
 
     mutable std::mutex m_mutex;
     std::multimap<quint64, Entry> m_byLocalId;
+    /// The local id of each entry whose request has a sequence.
+    std::map<quint32, quint64> m_localIdBySequence;
+    EndedRequests<Ended> m_ended;
     quint64 m_nextPosition = 0;
 };
 

@@ -71,9 +71,8 @@ void SensitiveMarks::tell(const ChatMsgPtr &target, const Telling &telling)
     } else if (m_publisher.isOpen(target->clusterID())) {
         Q_EMIT m_engine.capturedSensitiveInfo(target->clusterID(), int(telling.matchType));
         Q_EMIT m_engine.updateFraudComplaintsTip(target);
-    } else if (telling.session) {
-        SensitiveChatManager::instance().saveSensitiveInfo(telling.session->svrIndex(), target,
-                                                           telling.matchType);
+    } else if (const SessionPtr session = m_store.findSession(target->clusterID())) {
+        SensitiveChatManager::instance().saveSensitiveInfo(session->svrIndex(), target, telling.matchType);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/common/ChatMsg.h"
-#include "platform/common/Session.h"
 #include "support/ListBound.h"
 #include "support/Locked.h"
 #include "support/Logging.h"
@@ -21,7 +20,8 @@ class MessagePublisher;
 
 /// Marks other members' messages that the server warned of, and tells the user. A warned message that is not
 /// stored yet is marked when it is, by whichever road brings it (the fetch that asked for it, however late,
-/// a history page or its push), and the user is told of it once. Any thread.
+/// a history page or its push), and the user is told of it once, as the chat is then: a closed chat keeps a
+/// record only where it has a session by then. Any thread.
 class SensitiveMarks
 {
 public:
@@ -34,8 +34,6 @@ public:
         /// A warning that the server pushed tells the open chat of the match, or leaves a record for the chat
         /// to raise once opened; one from a history page only has the view put the fraud warning beside it.
         bool isPushed = false;
-        /// The cluster's session when the push came; without one a closed chat keeps no record.
-        SessionPtr session;
         uint matchType = 0;
     };
 

@@ -48,7 +48,7 @@ SensitiveWarnings::SensitiveWarnings(DataStore &store, SensitiveMarks &marks, Sp
 void SensitiveWarnings::onSensitiveWarningChatInGroup(const SensitiveWarningChatMsgInform &warning)
 {
     const ClusterID id = clusterOf(warning);
-    SensitiveMarks::Telling telling{.isPushed = true, .session = m_store.findSession(id)};
+    SensitiveMarks::Telling telling{.isPushed = true};
     for (const auto &word : warning.GetWordInfoList()) {
         if (word.level == warnedLevel)
             telling.matchType = word.type;

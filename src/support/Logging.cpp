@@ -19,25 +19,34 @@ bool unreadDiagnosticsEnabled()
     return qEnvironmentVariableIsSet("IXO_IM_UNREAD_DIAGNOSTICS");
 }
 
-QString responseMeaning(quint32 code)
+namespace {
+
+QString meaningOf(quint32 code)
 {
     switch (code) {
     case ResponseCode::Success:
-        return QStringLiteral("(success)");
+        return QStringLiteral("success");
     case ResponseCode::ClusterMuted:
-        return QStringLiteral("(the cluster is muted)");
+        return QStringLiteral("the cluster is muted");
     case ResponseCode::MemberMuted:
-        return QStringLiteral("(the sender is muted in the cluster)");
+        return QStringLiteral("the sender is muted in the cluster");
     case ResponseCode::AccountBanned:
-        return QStringLiteral("(the account is banned)");
+        return QStringLiteral("the account is banned");
     default:
-        return QStringLiteral("(a code the client doesn't know)");
+        return QStringLiteral("a code the client doesn't know");
     }
+}
+
+} // namespace
+
+QString responseMeaning(quint32 code)
+{
+    return QStringLiteral("(%1)").arg(meaningOf(code));
 }
 
 QString responseCodeText(quint32 code)
 {
-    return QStringLiteral("0x%1 %2").arg(code, 0, 16).arg(responseMeaning(code));
+    return QStringLiteral("%1 (0x%2, %3)").arg(code).arg(code, 0, 16).arg(meaningOf(code));
 }
 
 } // namespace IxoChatEngine

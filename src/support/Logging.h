@@ -19,8 +19,8 @@ bool unreadDiagnosticsEnabled();
 
 /// What a refusal code of the server means, in parentheses, for the line that logs the code.
 QString responseMeaning(quint32 code);
-/// A refusal code of the server as a log line gives it: in hexadecimal, as the codes are defined, and what it
-/// means.
+/// A refusal code of the server as a log line gives it: in decimal, then in hexadecimal, as the codes are
+/// defined, and what it means.
 QString responseCodeText(quint32 code);
 
 } // namespace IxoChatEngine

@@ -1618,8 +1618,9 @@ TEST_F(InClassEngine, ARefusalLogsItsCodeWithWhatItMeans)
     Sandbox::Switchboard::deliver(hide);
     settle();
     EXPECT_EQ(log.warningCount("error code: 3060017 (the sender is muted in the cluster)"), 1);
-    EXPECT_EQ(log.warningCount("response fault: 50724887 0x3060017 (the sender is muted in the cluster)"), 1);
-    EXPECT_EQ(log.warningCount("response fault: 50724888 0x3060018 (the account is banned)"), 1);
+    EXPECT_EQ(log.warningCount("response fault: 50724887 (0x3060017, the sender is muted in the cluster)"),
+              1);
+    EXPECT_EQ(log.warningCount("response fault: 50724888 (0x3060018, the account is banned)"), 1);
 }
 
 } // namespace

@@ -27,14 +27,6 @@ namespace {
 /// What a slot without a result answers here.
 constexpr int noResult = std::numeric_limits<int>::min();
 
-/// What a resend does once the first send has been delivered.
-enum class Again {
-    /// A delivered message would reach every member twice.
-    IsRefused,
-    /// It only moves the message in its chat.
-    Moves,
-};
-
 /// A message on its way, the resend that must wait for its end, and what lets that end come.
 struct Case
 {
@@ -42,7 +34,6 @@ struct Case
     std::function<ChatMsgPtr()> setOnItsWay;
     std::function<int(ChatMsgPtr &)> resend;
     std::function<void(const ChatMsgPtr &)> letGo;
-    Again again = Again::IsRefused;
 };
 
 class Resend : public MediaTest
@@ -138,10 +129,10 @@ protected:
     /// A cloud file of \a type that \a share shares again at \a path, and \a resend.
     Case sharedAgainAt(const QString &path, const char *name, ChatMsgType type,
                        const std::function<int(ChatMsgPtr &)> &share,
-                       const std::function<int(ChatMsgPtr &)> &resend = {}, Again again = Again::IsRefused)
+                       const std::function<int(ChatMsgPtr &)> &resend = {})
     {
         return {name, [=, this] { return heldAt(path, ownFailedCloudFile(type), share); },
-                resend ? resend : share, restoring(path), again};
+                resend ? resend : share, restoring(path)};
     }
 
     /// A cloud image that waits for the client to report its thumbnail, and what reports it.
@@ -210,9 +201,6 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
          reSendRichText, restoringTheServer()},
         {"resendMsg, an image", [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, resendMsg,
          restoringTheServer()},
-        {"reSendSharedImage, while resendMsg sends",
-         [&] { return heldAtTheServer(ownFailedImage(), resendMsg); }, reSendSharedImage,
-         restoringTheServer(), Again::Moves},
         {"reSendLocalFile", [&] { return heldAt(Path::objectUpload, localFile(), reSendLocalFile); },
          reSendLocalFile, restoring(Path::objectUpload)},
         {"resendMsg, while the upload runs",
@@ -280,19 +268,14 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         const std::size_t transfersSent = transferRequests();
         const quint64 msgId = stored(msg)->msgID();
         const int again = c.resend(msg);
-        if (c.again == Again::IsRefused) {
-            if (again != noResult) {
-                EXPECT_EQ(again, -1);
-            }
-            drain(engine);
-            EXPECT_EQ(chatRequests(), chatSent);
-            EXPECT_EQ(transferRequests(), transfersSent);
-            EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
-            EXPECT_EQ(stored(msg)->msgID(), msgId);
-        } else {
-            EXPECT_NE(again, -1);
+        if (again != noResult) {
+            EXPECT_EQ(again, -1);
         }
         drain(engine);
+        EXPECT_EQ(chatRequests(), chatSent);
+        EXPECT_EQ(transferRequests(), transfersSent);
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(stored(msg)->msgID(), msgId);
     }
 }
 
@@ -339,7 +322,6 @@ TEST_F(Resend, AResendMadeInsideAnotherOfTheSameMessageIsRefused)
         std::size_t requests;
     } cases[] = {
         {"resendMsg inside reSendSharedImage", reSendSharedImage, resendMsg, 0},
-        {"reSendSharedImage inside resendMsg", resendMsg, reSendSharedImage, 1},
         {"resendMsg inside resendMsg", resendMsg, resendMsg, 1},
     };
 
@@ -386,6 +368,63 @@ TEST_F(Resend, AResendMadeOnSeeingASharedImageMovedGoesOut)
     EXPECT_TRUE(waitUntil([&] { return chatRequests() == before + 1; }));
 }
 
+/// Moving a shared image sends nothing, so only a chat that the contacts engine doesn't know refuses it: a
+/// send on its way goes on and ends once.
+TEST_F(Resend, ASharedImageMovesWhileItsSendIsOnItsWay)
+{
+    const auto resendMsg = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); };
+    const auto reSendLocalFile = [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); };
+    const Case cases[] = {
+        {"awaiting its acknowledgement",
+         [&] { return heldAtTheServer(ownFailedImage(), resendMsg); },
+         {},
+         restoringTheServer()},
+        {"inside its resend",
+         [&] {
+             ChatMsgPtr msg = ownFailedImage();
+             std::vector<int> inner;
+             // The move tells of its own deletion too.
+             const QMetaObject::Connection connection = QObject::connect(
+                 engine, &ChatEngine::deleteChatMsg, engine,
+                 [&](ChatMsgPtr deleted) {
+                     if (inner.empty()) {
+                         inner.push_back(1);
+                         inner.back() = engine->reSendSharedImage(deleted);
+                     }
+                 },
+                 Qt::DirectConnection);
+             heldAtTheServer(msg, resendMsg);
+             QObject::disconnect(connection);
+             EXPECT_EQ(inner, std::vector{0});
+             return msg;
+         },
+         {},
+         restoringTheServer()},
+        {"while its upload runs",
+         [&] { return heldAt(Path::objectUpload, ownFailedLocalFile(), reSendLocalFile); },
+         {},
+         restoring(Path::objectUpload)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMsgPtr msg = c.setOnItsWay();
+        drain(engine);
+        const std::size_t chatSeen = chatRequests();
+        SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+
+        EXPECT_EQ(engine->reSendSharedImage(msg), 0);
+        EXPECT_EQ(deleted.count(), 1);
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sending);
+        EXPECT_EQ(chatRequests(), chatSeen);
+
+        c.letGo(msg);
+        ASSERT_TRUE(sent.waitFor(1));
+        drain(engine);
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+    }
+}
 /// A failure found once the message has moved ends the send as failed, and the slot, connected directly, that
 /// hears of it resends inside that end. Here it is found in the single chat's continuation.
 TEST_F(Resend, AResendMadeOnHearingThatTheFirstFailedGoesOut)
@@ -507,6 +546,14 @@ TEST_F(Resend, AResendRefusedBeforeTheMessageMovesChangesNothing)
         {"a delivered text, inner", [&] { return delivered(ownFailed(ChatMsgType::Text, "hi")); },
          innerResend},
         {"a delivered image", [&] { return delivered(ownFailedImage()); }, resendMsg},
+        {"a delivered text whose store missed its acknowledgement",
+         [&] {
+             const auto handed = std::make_shared<ChatMsg>(*ownFailed(ChatMsgType::Text, "hi"));
+             handed->setSentStatus(SentStatus::Sent);
+             handed->setMsgID(4711);
+             return handed;
+         },
+         resendMsg},
     };
 
     for (const auto &c : cases) {

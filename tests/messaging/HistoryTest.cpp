@@ -113,7 +113,7 @@ TEST_F(History, AFaultyPageIsLostWithOneWarning)
     server().deliver(page);
     settle();
     EXPECT_EQ(answered.count(), 0);
-    EXPECT_EQ(log.count("response fault: 0x5 (a code the client doesn't know)"), 1);
+    EXPECT_EQ(log.count("response fault: 5 (0x5, a code the client doesn't know)"), 1);
 }
 
 TEST_F(History, ARecordThatEndsEarlyIsLeftOutAndThePageGoesOn)

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <thread>
+
 using namespace IxoEngine;
 using namespace Testing;
 using namespace std::chrono_literals;
@@ -118,12 +120,13 @@ TEST_F(Operations, UnansweredOperationsWaitUpToABoundThatTheOldestLeave)
 
 namespace {
 
-/// One operation on a message, and the requests that carry it.
+/// One operation on a message, the requests that carry it, and a second answer to the last.
 struct Operation
 {
     const char *name;
     std::function<void(ChatEngine &, ChatMsgPtr &)> ask;
     std::function<std::size_t(const Sandbox::ChatServer &)> requests;
+    std::function<void(Sandbox::ChatServer &)> answerAgain;
 };
 
 template <typename Request>
@@ -132,18 +135,51 @@ std::size_t countOf(const Sandbox::ChatServer &server)
     return server.requests<Request>().size();
 }
 
+/// An answer of a kind that the client sent last, with the sequence of its request.
+template <typename Request>
+GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 code, quint64 msgId)
+{
+    const Request request = server.requests<Request>().back();
+    GroupChatRecvAckResponse ack;
+    ack.clusterId = request.clusterId;
+    ack.clusterType = request.clusterType;
+    ack.chatSequence = request.chatSequence;
+    ack.sequence = request.GetSequence();
+    ack.msgId = msgId;
+    ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
+    ack.chatRspCode = code;
+    return ack;
+}
+
+void answerAgain(Sandbox::ChatServer &server)
+{
+    server.repeatLastAcknowledgement();
+}
+
+void answerNoticePinAgain(Sandbox::ChatServer &server)
+{
+    const OperateChatOnTop request = server.requests<OperateChatOnTop>().back();
+    OperateChatOnTop::Response answer;
+    answer.clusterId = request.clusterId;
+    answer.clusterType = request.clusterType;
+    answer.setMsgId = request.setMsgId;
+    answer.sequence = request.GetSequence();
+    server.deliver(answer);
+}
+
 const Operation operations[] = {
     {"recall", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.cancelChatMsg(msg); },
-     &countOf<CancelChatInGroup>},
-    {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); },
-     &countOf<ChatHideShow>},
+     &countOf<CancelChatInGroup>, &answerAgain},
+    {"hide", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg); }, &countOf<ChatHideShow>,
+     &answerAgain},
     {"show", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.showHideChatMsg(msg, true); },
-     &countOf<ChatHideShow>},
-    {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>},
+     &countOf<ChatHideShow>, &answerAgain},
+    {"pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg); }, &countOf<SetChatOnTop>,
+     &answerAgain},
     {"unpin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.setMessageToTop(msg, false); },
-     &countOf<SetChatOnTop>},
+     &countOf<SetChatOnTop>, &answerAgain},
     {"notice pin", [](ChatEngine &engine, ChatMsgPtr &msg) { engine.operateNoticeOnTop(msg); },
-     &countOf<OperateChatOnTop>},
+     &countOf<OperateChatOnTop>, &answerNoticePinAgain},
 };
 
 } // namespace
@@ -167,6 +203,8 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
             EXPECT_EQ(log.count("refused, the message is not delivered yet"), 1);
             EXPECT_EQ(log.warningCount(), 1);
         }
+        // Moving it sends nothing.
+        EXPECT_EQ(engine->reSendSharedImage(sending), 0);
         server().restore();
         ASSERT_TRUE(sent.waitFor(1));
         settle();
@@ -180,6 +218,8 @@ TEST_F(Operations, AndSendsOfOneMessageNeverWaitTogether)
         operation.ask(*engine, delivered);
         EXPECT_EQ(engine->resendMsg(delivered), -1);
         EXPECT_EQ(engine->resendMsg(delivered, true), -1);
+        // It sends nothing that the operation's answer could end.
+        EXPECT_EQ(engine->reSendSharedImage(delivered), 0);
         server().restore();
         settle();
         EXPECT_EQ(server().requests<ChatInGroup>().size(), sends);
@@ -268,8 +308,282 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
     }
 }
 
+/// A server need not echo a request's sequence: the chat sequence, or a notice's server id, still tells what
+/// an answer is for, and each request ends once.
+TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
+{
+    using Sequence = Sandbox::ChatServer::AnswerSequence;
+    const std::pair<const char *, Sequence> servers[] = {{"echoed", Sequence::Echo},
+                                                         {"none", Sequence::None},
+                                                         {"the server's own", Sequence::Own},
+                                                         {"always the same of the server's", Sequence::Same}};
+    for (const auto &[name, sequence] : servers) {
+        SCOPED_TRACE(name);
+        server().answerWith(sequence);
+        std::map<std::string, int> done;
+        const auto count = [&done](const char *what) { return [&done, what] { ++done[what]; }; };
+        const QMetaObject::Connection connections[] = {
+            QObject::connect(engine, &ChatEngine::msgSendSuccess, count("sent")),
+            QObject::connect(engine, &ChatEngine::msgSendFailure, count("failed")),
+            QObject::connect(engine, &ChatEngine::undoChatMsg, count("recall")),
+            QObject::connect(engine, &ChatEngine::shieldingChatMsg, count("hide")),
+            QObject::connect(engine, &ChatEngine::recoverChatMsg, count("show")),
+            QObject::connect(engine, &ChatEngine::messageToTopChatMsg, count("pin")),
+            QObject::connect(engine, &ChatEngine::updateMessageToTopAck, count("pin tip")),
+        };
+
+        ChatMsgPtr msg = sendText(group);
+        const quint64 msgId = msg->msgID();
+        EXPECT_NE(msgId, 0u);
+        EXPECT_EQ(msg->sentStatus(), SentStatus::Sent);
+        // Two at once, whose answers come in order.
+        server().delay();
+        engine->showHideChatMsg(msg);
+        engine->setMessageToTop(msg);
+        server().restore();
+        settle();
+        engine->showHideChatMsg(msg, true);
+        engine->operateNoticeOnTop(msg);
+        settle();
+        engine->cancelChatMsg(msg);
+        settle();
+
+        const std::map<std::string, int> once = {{"sent", 1}, {"recall", 1}, {"hide", 1},
+                                                 {"show", 1}, {"pin", 2},    {"pin tip", 1}};
+        EXPECT_EQ(done, once);
+        const ChatMsgPtr now = stored(group, msg->localID());
+        EXPECT_EQ(now->msgID(), msgId);
+        EXPECT_TRUE(now->isUndone());
+        for (const QMetaObject::Connection &connection : connections)
+            QObject::disconnect(connection);
+
+        // Nor does a sequence of the server's name anything for the next engine.
+        restart();
+        ChatMsgPtr later = sendText(group);
+        EXPECT_EQ(later->sentStatus(), SentStatus::Sent);
+        SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+        engine->showHideChatMsg(later);
+        settle();
+        EXPECT_EQ(hidden.count(), 1);
+    }
+    server().answerWith(Sequence::Echo);
+}
+
+TEST_F(Operations, ANoticePinAnswerNarrowsByItsChatOnlyWhenItNamesOne)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    const ChatMsgPtr notice = sendText(group);
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    const struct
+    {
+        const char *name;
+        quint64 clusterId;
+        bool isPinned;
+    } cases[] = {
+        {"its own chat", group.id(), true},
+        {"another chat", other.id(), false},
+        {"no chat", 0, true},
+    };
+    server().staySilent<OperateChatOnTop>();
+    for (const auto &[name, clusterId, isPinned] : cases) {
+        pinned.clear();
+        ChatMsgPtr msg = notice;
+        engine->operateNoticeOnTop(msg);
+        settle();
+        OperateChatOnTop::Response answer;
+        answer.clusterId = clusterId;
+        answer.setMsgId = notice->msgID();
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), isPinned ? 1 : 0) << name;
+        // What nothing answered still waits for its answer.
+        answer.clusterId = group.id();
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), 1) << name;
+    }
+}
+
+/// A pin, which the contacts engine sends, is known only by its message; an answer that names another request
+/// is never taken for it.
+TEST_F(Operations, APinNeverTakesTheAnswerToAnotherRequest)
+{
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    std::vector<ChatMsgPtr> others;
+    for (quint64 msgId = 1; msgId <= IxoChatEngine::MessageOperations::bound; ++msgId)
+        others.push_back(addMessage(sampleMessage(other, msgId)));
+
+    const struct
+    {
+        const char *name;
+        /// Asks for what the late answer answers, and returns that answer.
+        std::function<GroupChatRecvAckResponse(ChatMsgPtr &)> ask;
+        bool isUndone;
+    } cases[] = {
+        {"the send's second answer",
+         [&](ChatMsgPtr &) { return answerTo<ChatInGroup>(server(), ResponseCode::Success, 1); }, false},
+        {"a recall's second answer",
+         [&](ChatMsgPtr &msg) {
+             engine->cancelChatMsg(msg);
+             settle();
+             return answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+         },
+         true},
+        {"the late success of a recall that was given up",
+         [&](ChatMsgPtr &msg) {
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(msg);
+             const GroupChatRecvAckResponse late =
+                 answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+             for (ChatMsgPtr &earlier : others)
+                 engine->cancelChatMsg(earlier);
+             return late;
+         },
+         true},
+        {"the refusal of an earlier engine's recall",
+         [&](ChatMsgPtr &msg) {
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(msg);
+             settle();
+             restart();
+             return answerTo<CancelChatInGroup>(server(), ResponseCode::MemberMuted, 0);
+         },
+         false},
+    };
+
+    for (const auto &[name, ask, isUndone] : cases) {
+        SCOPED_TRACE(name);
+        restart();
+        server().restore();
+        ChatMsgPtr msg = sendText(group);
+        GroupChatRecvAckResponse late = ask(msg);
+        late.msgId += msg->msgID() + 100;
+        msg = stored(group, msg->localID());
+        SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+        server().staySilent<SetChatOnTop>();
+        engine->setMessageToTop(msg);
+        settle();
+
+        server().deliver(late);
+        settle();
+        EXPECT_EQ(pinned.count(), 0);
+        const ChatMsgPtr now = stored(group, msg->localID());
+        EXPECT_EQ(now->isUndone(), isUndone);
+        EXPECT_EQ(now->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(now->msgID(), msg->msgID());
+
+        // The pin still waits for its answer.
+        GroupChatRecvAckResponse answer = late;
+        answer.sequence = 0;
+        answer.chatRspCode = ResponseCode::Success;
+        server().deliver(answer);
+        settle();
+        EXPECT_EQ(pinned.count(), 1);
+    }
+}
+
+TEST_F(Operations, OperationsOnOneMessageFromTwoThreadsDoNotRefuseEachOther)
+{
+    constexpr int eachThread = 300;
+    ChatMsgPtr msg = sendText(group);
+    const LogCapture log;
+    const auto ask = [&](bool isHide) {
+        ChatMsgPtr own = msg;
+        for (int i = 0; i < eachThread; ++i) {
+            if (isHide)
+                engine->showHideChatMsg(own, i % 2 == 1);
+            else
+                engine->setMessageToTop(own, i % 2 == 0);
+        }
+    };
+    std::thread hiding(ask, true);
+    ask(false);
+    hiding.join();
+    settle();
+    EXPECT_EQ(log.count("refused"), 0);
+    EXPECT_EQ(server().requests<ChatHideShow>().size(), std::size_t(eachThread));
+    EXPECT_EQ(server().requests<SetChatOnTop>().size(), std::size_t(eachThread));
+}
+
+/// Past its bound an operation is given up, and as many again are remembered: a late answer to one of those
+/// is known for what it is. One beyond both names no request that the engine knows of, and is matched by its
+/// message, which it finds delivered.
+TEST_F(Operations, LateAnswersToOperationsThatLeftTheirBounds)
+{
+    constexpr std::size_t bound = IxoChatEngine::MessageOperations::bound;
+    const ClusterID other = Sandbox::Sandbox::addGroup(501);
+    std::vector<ChatMsgPtr> others;
+    for (quint64 msgId = 1; msgId <= 2 * bound; ++msgId)
+        others.push_back(addMessage(sampleMessage(other, msgId)));
+
+    const auto recall = [&](ChatMsgPtr &msg, bool isByRequest) {
+        engine->cancelChatMsg(msg);
+        GroupChatRecvAckResponse late = answerTo<CancelChatInGroup>(server(), ResponseCode::Success, 1);
+        late.sequence = isByRequest ? late.sequence : 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const auto pin = [&](ChatMsgPtr &msg, bool) {
+        engine->setMessageToTop(msg);
+        GroupChatRecvAckResponse late = answerTo<SetChatOnTop>(server(), ResponseCode::Success, 1);
+        late.sequence = 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const auto noticePin = [&](ChatMsgPtr &msg, bool isByRequest) {
+        engine->operateNoticeOnTop(msg);
+        OperateChatOnTop::Response late;
+        late.clusterId = group.id();
+        late.setMsgId = msg->msgID();
+        late.sequence = isByRequest ? server().requests<OperateChatOnTop>().back().GetSequence() : 0;
+        return [this, late] { server().deliver(late); };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::function<void()>(ChatMsgPtr &, bool)> ask;
+        bool isByRequest;
+        std::size_t after;
+        const char *logged;
+        bool isUndone;
+    } cases[] = {
+        {"a given-up recall", recall, true, bound, "late answer to a given-up recall carried out", true},
+        {"a given-up recall, by its message", recall, false, bound,
+         "late answer to a given-up recall carried out", true},
+        {"a forgotten recall", recall, true, 2 * bound,
+         "answer for a message whose send has ended changes nothing", false},
+        {"a given-up pin", pin, false, bound, "late answer to a given-up pin changes nothing", false},
+        {"a given-up notice pin", noticePin, true, bound,
+         "late answer to a given-up notice pin changes nothing", false},
+        {"a given-up notice pin, by its message", noticePin, false, bound,
+         "late answer to a given-up notice pin changes nothing", false},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        server().restore();
+        ChatMsgPtr target = sendText(group);
+        server().staySilent();
+        const std::function<void()> answerLate = c.ask(target, c.isByRequest);
+        for (std::size_t i = 0; i < c.after; ++i)
+            engine->cancelChatMsg(others[i]);
+        settle();
+
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+        const LogCapture log;
+        answerLate();
+        settle();
+        EXPECT_EQ(log.count(c.logged), 1);
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(pinned.count(), 0);
+        const ChatMsgPtr now = stored(group, target->localID());
+        EXPECT_EQ(now->msgID(), target->msgID());
+        EXPECT_EQ(now->isUndone(), c.isUndone);
+    }
+}
+
 /// Operations on one message share its local id; an answer ends the one whose request it answers, also while
-/// an earlier one still waits.
+/// an earlier one still waits, and a second answer to it ends nothing.
 TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
 {
     const Operation *const recall = &operations[0];
@@ -298,6 +612,8 @@ TEST_F(Operations, AnAnswerEndsOnlyTheOperationThatItAnswers)
         settle();
         server().restore();
         answered->ask(*engine, msg);
+        settle();
+        answered->answerAgain(server());
         settle();
 
         EXPECT_EQ(done[answered->name], 1);

@@ -73,10 +73,11 @@ TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
 TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
 {
     for (const auto &[code, reason, logged] :
-         {std::tuple{ResponseCode::ClusterMuted, "禁言", "0x3060016 (the cluster is muted)"},
-          std::tuple{ResponseCode::MemberMuted, "禁言", "0x3060017 (the sender is muted in the cluster)"},
-          std::tuple{ResponseCode::AccountBanned, "封号", "0x3060018 (the account is banned)"},
-          std::tuple{quint32(1), "断网", "0x1 (a code the client doesn't know)"}}) {
+         {std::tuple{ResponseCode::ClusterMuted, "禁言", "50724886 (0x3060016, the cluster is muted)"},
+          std::tuple{ResponseCode::MemberMuted, "禁言",
+                     "50724887 (0x3060017, the sender is muted in the cluster)"},
+          std::tuple{ResponseCode::AccountBanned, "封号", "50724888 (0x3060018, the account is banned)"},
+          std::tuple{quint32(1), "断网", "1 (0x1, a code the client doesn't know)"}}) {
         IxoTime::setOffset({});
         const LogCapture log;
         SignalLog failed(engine, &ChatEngine::msgSendFailure);
@@ -141,6 +142,58 @@ TEST_F(Send, ARefusalAfterTheTimeOutEndsNothingAgain)
     EXPECT_FALSE(now->decodeFromExtra(ExtraKey::ErrorCode, QVariant()).isValid());
 }
 
+/// A send is known by its message's local id, which every try shares: the late answer to a try that timed out
+/// ends the try that waits, and that try's own answer then finds its message delivered.
+TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
+{
+    using Sequence = Sandbox::ChatServer::AnswerSequence;
+    const struct
+    {
+        const char *name;
+        Sequence server;
+        std::function<quint32(const ChatInGroup &)> lateSequence;
+    } cases[] = {
+        {"echoed", Sequence::Echo, [](const ChatInGroup &first) { return first.GetSequence(); }},
+        {"none", Sequence::None, [](const ChatInGroup &) { return 0u; }},
+        {"the server's own", Sequence::Own, [](const ChatInGroup &) { return 0x7000'0000u; }},
+        {"always the same of the server's", Sequence::Same,
+         [](const ChatInGroup &) { return Sandbox::ChatServer::sameSequence; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        IxoTime::setOffset({});
+        server().answerWith(c.server);
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+        server().staySilent<ChatInGroup>();
+        ChatMsgPtr msg = sendText(group);
+        const ChatInGroup first = server().requests<ChatInGroup>().back();
+        sweepAt(1min);
+        ASSERT_EQ(timedOut.count(), 1);
+
+        server().delay<ChatInGroup>();
+        ASSERT_EQ(engine->resendMsg(msg), 0);
+        GroupChatRecvAckResponse late;
+        late.clusterId = group.id();
+        late.clusterType = quint16(group.type());
+        late.chatSequence = msg->localID();
+        late.sequence = c.lateSequence(first);
+        late.msgId = 7001;
+        server().deliver(late);
+        settle();
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(stored(group, msg->localID())->msgID(), 7001u);
+        EXPECT_EQ(stored(group, msg->localID())->sentStatus(), SentStatus::Sent);
+
+        server().restore();
+        settle();
+        sweepAt(2min);
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(timedOut.count(), 1);
+        EXPECT_EQ(stored(group, msg->localID())->msgID(), 7001u);
+    }
+    server().answerWith(Sequence::Echo);
+}
 TEST_F(Send, AReceiverMayResendFromInsideTheTimeOutSignal)
 {
     server().staySilent<ChatInGroup>();

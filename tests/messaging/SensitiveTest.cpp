@@ -232,3 +232,44 @@ TEST_F(ImpatientSensitive, WarningsWaitUpToABoundThatTheOldestLeave)
     ASSERT_EQ(tipped.count(), 1);
     EXPECT_EQ(std::get<0>(tipped.last())->msgID(), lastTarget);
 }
+
+TEST_F(ImpatientSensitive, AWarningBeforeItsMessageIsRaisedWhenItsClosedChatOpens)
+{
+    server().staySilent<GetBatchSpecificChatMessage>();
+    SignalLog captured(engine, &ChatEngine::capturedSensitiveInfo);
+    const struct
+    {
+        const char *name;
+        quint64 groupId;
+        bool hasSession;
+    } cases[] = {
+        {"a chat with a session", 601, true},
+        // The message's push brings the chat's session, after the warning.
+        {"a new chat", 602, false},
+    };
+    for (const auto &[name, groupId, hasSession] : cases) {
+        captured.clear();
+        const ClusterID closed = Sandbox::Sandbox::addGroup(groupId);
+        const Sandbox::Post before{peer, "before"};
+        const quint64 last =
+            hasSession ? receive(before, closed)->msgID() : server().remember(closed, before);
+        ASSERT_EQ(engine->findSession(closed) != nullptr, hasSession) << name;
+
+        // The pushed message gets the next id but one after the warning's.
+        const quint64 target = last + 2;
+        const LogCapture log;
+        server().warn(closed, target, {{2, 8}});
+        ASSERT_TRUE(waitUntil([&] { return log.contains("fetches of messages that had no answer"); }))
+            << name;
+        ASSERT_EQ(server().say(closed, {peer, "bad words"}), target) << name;
+        settle();
+        EXPECT_TRUE(isMarked(storedMsg(closed, target))) << name;
+        EXPECT_EQ(captured.count(), 0) << name;
+
+        engine->chatWith(closed, {});
+        settle();
+        ASSERT_EQ(captured.count(), 1) << name;
+        EXPECT_EQ(captured.last(), std::tuple(closed, 8)) << name;
+        engine->chatWith(group, closed);
+    }
+}

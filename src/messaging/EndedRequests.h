@@ -1,0 +1,67 @@
+#pragma once
+
+#include "support/Locked.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+namespace IxoChatEngine {
+
+/// The latest requests that ended, by the sequence that their answers carry, so that a late or second answer
+/// to one of them is known for what it is. The oldest leave first, without a word: it is a memory, not a
+/// wait. Not locked: its owner's lock guards it.
+template <typename Ended>
+class EndedRequests
+{
+public:
+    static constexpr std::size_t remembered = 1'000;
+
+    /// A request without a sequence is never answered by one.
+    void remember(quint32 sequence, Ended ended)
+    {
+        if (sequence == 0 || !m_bySequence.insert_or_assign(sequence, std::move(ended)).second)
+            return;
+        m_order.push_back(sequence);
+        if (m_order.size() > remembered) {
+            m_bySequence.erase(m_order.front());
+            m_order.pop_front();
+        }
+    }
+
+    /// Calls \a step with each sequence and what ended, oldest first.
+    template <typename Step>
+    void forEach(Step step) const
+    {
+        for (const quint32 sequence : m_order)
+            step(sequence, m_bySequence.at(sequence));
+    }
+
+    /// The request sent with \a sequence, or null.
+    const Ended *find(quint32 sequence) const
+    {
+        const auto found = m_bySequence.find(sequence);
+        return found != m_bySequence.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::deque<quint32> m_order;
+    std::unordered_map<quint32, Ended> m_bySequence;
+};
+
+/// A request of an engine that was released in this process, whose answer may still come: a send or an
+/// operation on a message.
+struct EarlierRequest
+{
+    quint64 localId = 0;
+    bool isSend = false;
+};
+
+/// The requests of the chat engines that were released in this process, for their successors, which hear
+/// their answers. Any thread.
+Locked<EndedRequests<EarlierRequest>> &earlierRequests();
+
+} // namespace IxoChatEngine
