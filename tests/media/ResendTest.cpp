@@ -168,7 +168,6 @@ TEST_F(Resend, ASecondResendWaitsUntilTheFirstSendHasEnded)
         engine->reSendRichTextChatMsg(msg);
         return noResult;
     };
-    const auto reSendSharedImage = [this](ChatMsgPtr &msg) { return engine->reSendSharedImage(msg); };
     const auto reSendLocalFile = [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); };
     const auto localFile = [this] { return ownFailedLocalFile(); };
     const auto contactsHeld = std::make_shared<QSemaphore>();

@@ -400,8 +400,9 @@ TEST_F(Send, AMessageTheDatabaseRefusesIsNotCalledStoredAndEveryLossIsTold)
         settle();
         const int told = log.count("DataStore: not stored");
         EXPECT_EQ(told - std::exchange(toldBefore, told), lost ? 1 : 0) << road;
-        if (lost)
+        if (lost) {
             EXPECT_GE(log.count(lost), 1) << road;
+        }
     }
     EXPECT_EQ(log.warningCount(), 1) << log.qtWarnings().join('\n').toStdString();
     EXPECT_EQ(log.warningCount("DataBaseEngine: " + DataBaseEngine::filePath()
