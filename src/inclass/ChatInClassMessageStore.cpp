@@ -62,8 +62,8 @@ void ChatInClassMessageStore::addMessageCopies(const QList<quint64> &classIds, c
     const QWriteLocker lock(&m_messageLock);
     for (const quint64 id : classIds) {
         const auto copy = std::make_shared<ChatInClassMessage>(msg);
-        copy->setReceiver(ContactsInClassID(id != 0 ? id : receiverInCombinedList));
-        appendToList(ContactsInClassID(id), copy);
+        copy->setReceiver(ContactsInClassID(id != 0 ? id : receiverInCombinedList, 0, 0, 0));
+        appendToList(ContactsInClassID(id, 0, 0, 0), copy);
     }
 }
 
@@ -101,7 +101,7 @@ void ChatInClassMessageStore::mergeMessageList(const ContactsInClassID &listId, 
 InClassMessages ChatInClassMessageStore::getImageMessages(quint64 classId) const
 {
     const QReadLocker lock(&m_messageLock);
-    const InClassMessages all = m_classMessageLists.value(ContactsInClassID(classId)).messages;
+    const InClassMessages all = m_classMessageLists.value(ContactsInClassID(classId, 0, 0, 0)).messages;
     InClassMessages images;
     std::copy_if(all.cbegin(), all.cend(), std::back_inserter(images),
                  [](const auto &msg) { return msg->type() == MessageType::Image; });

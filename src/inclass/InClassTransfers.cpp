@@ -279,7 +279,7 @@ void InClassTransfers::shareRegisteredFile(const QString &uploadTaskId, const Im
 int InClassTransfers::startShare(const ImageTransferMsgInfo &image, QString &shareTaskId)
 {
     const QUrlQuery query =
-        makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId).toULongLong());
+        makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId, 0).toULongLong());
     const int started = m_transferTasks.start(image, [&](QString &taskId) {
         const int result = FileTransferManager::instance()->share(QUrl(makeImFileShareUrl()), query, taskId);
         shareTaskId = taskId;
