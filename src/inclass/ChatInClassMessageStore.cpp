@@ -120,7 +120,7 @@ void ChatInClassMessageStore::updateMessage(const ChatInClassMessage &msg)
         copyOperatorInfo(msg, *stored);
         copyServerIds(msg, *stored);
         stored->setExtra(msg.extra());
-        stored->setSendStatus(InClassSendStatus::Sent);
+        stored->setSendStatus(ChatInClassMessage::SendStatus::Sent);
     });
 }
 
@@ -174,14 +174,15 @@ void ChatInClassMessageStore::updateOperatorInfo(const ChatInClassMessage &msg)
     });
 }
 
-void ChatInClassMessageStore::updateSendStatus(quint64 localId, quint32 mainId, InClassSendStatus status)
+void ChatInClassMessageStore::updateSendStatus(quint64 localId, quint32 mainId,
+                                               ChatInClassMessage::SendStatus status)
 {
     if (localId == 0)
         return;
     updateEach([&](auto &list, const auto &stored) {
         if (stored->id() != localId)
             return;
-        if (status == InClassSendStatus::Sent) {
+        if (status == ChatInClassMessage::SendStatus::Sent) {
             if (mainId == firstMainId)
                 list.isGetAll = true;
             stored->setMainId(mainId);

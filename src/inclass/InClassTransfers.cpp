@@ -26,7 +26,7 @@ constexpr int ownReportErrorNo = 1;
 void failInClassImage(ChatInClassMessage &msg, FileTransferStatus failedStep)
 {
     mergeTransferState(msg, failedStep);
-    msg.setSendStatus(InClassSendStatus::Failed);
+    msg.setSendStatus(ChatInClassMessage::SendStatus::Failed);
 }
 
 bool isSameInClassMessage(const ChatInClassMessage &a, const ChatInClassMessage &b)
@@ -52,7 +52,7 @@ void recordEnd(ChatInClassMessage &msg, FileTransferStatus status, const QJsonOb
         break;
     case FileTransferStatus::UploadFailed:
     case FileTransferStatus::ShareFailed:
-        msg.setSendStatus(InClassSendStatus::Failed);
+        msg.setSendStatus(ChatInClassMessage::SendStatus::Failed);
         break;
     case FileTransferStatus::DownloadComplete:
         msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
