@@ -62,8 +62,8 @@ void ChatInClassMessageStore::addMessageCopies(const QList<quint64> &classIds, c
     const QWriteLocker lock(&m_messageLock);
     for (const quint64 id : classIds) {
         const auto copy = std::make_shared<ChatInClassMessage>(msg);
-        copy->setReceiver(ContactsInClassID(id != 0 ? id : receiverInCombinedList));
-        appendToList(ContactsInClassID(id), copy);
+        copy->setReceiver(ContactsInClassID(id != 0 ? id : receiverInCombinedList, 0, 0, 0));
+        appendToList(ContactsInClassID(id, 0, 0, 0), copy);
     }
 }
 
@@ -101,7 +101,7 @@ void ChatInClassMessageStore::mergeMessageList(const ContactsInClassID &listId, 
 InClassMessages ChatInClassMessageStore::getImageMessages(quint64 classId) const
 {
     const QReadLocker lock(&m_messageLock);
-    const InClassMessages all = m_classMessageLists.value(ContactsInClassID(classId)).messages;
+    const InClassMessages all = m_classMessageLists.value(ContactsInClassID(classId, 0, 0, 0)).messages;
     InClassMessages images;
     std::copy_if(all.cbegin(), all.cend(), std::back_inserter(images),
                  [](const auto &msg) { return msg->type() == MessageType::Image; });
@@ -120,7 +120,7 @@ void ChatInClassMessageStore::updateMessage(const ChatInClassMessage &msg)
         copyOperatorInfo(msg, *stored);
         copyServerIds(msg, *stored);
         stored->setExtra(msg.extra());
-        stored->setSendStatus(InClassSendStatus::Sent);
+        stored->setSendStatus(ChatInClassMessage::SendStatus::Sent);
     });
 }
 
@@ -174,14 +174,15 @@ void ChatInClassMessageStore::updateOperatorInfo(const ChatInClassMessage &msg)
     });
 }
 
-void ChatInClassMessageStore::updateSendStatus(quint64 localId, quint32 mainId, InClassSendStatus status)
+void ChatInClassMessageStore::updateSendStatus(quint64 localId, quint32 mainId,
+                                               ChatInClassMessage::SendStatus status)
 {
     if (localId == 0)
         return;
     updateEach([&](auto &list, const auto &stored) {
         if (stored->id() != localId)
             return;
-        if (status == InClassSendStatus::Sent) {
+        if (status == ChatInClassMessage::SendStatus::Sent) {
             if (mainId == firstMainId)
                 list.isGetAll = true;
             stored->setMainId(mainId);

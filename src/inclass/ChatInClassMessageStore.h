@@ -46,7 +46,7 @@ public:
                                         quint32 targetSubId, quint64 targetUid);
     InClassMessages updateOperation(int key, const Description &target, quint64 opUID);
     void updateOperatorInfo(const ChatInClassMessage &msg);
-    void updateSendStatus(quint64 localId, quint32 mainId, InClassSendStatus status);
+    void updateSendStatus(quint64 localId, quint32 mainId, ChatInClassMessage::SendStatus status);
     void setTranslate(quint64 mainId, const QString &text);
     void setTranslateStatus(quint64 mainId, ChatInClassMessage::TranslateStatus status);
     void setGetAll(const ContactsInClassID &listId, bool isGetAll);

@@ -148,7 +148,7 @@ void InClassAckTracker::onWaitThreadWorker()
     });
 
     for (const PendingSend &send : overdue) {
-        send.msg->setSendStatus(InClassSendStatus::Failed);
+        send.msg->setSendStatus(ChatInClassMessage::SendStatus::Failed);
         endSend(send.key.order);
         Q_EMIT m_engine.msgSendTimeout(send.msg, send.msg->id());
     }
@@ -232,7 +232,7 @@ void InClassAckTracker::completeSend(const PendingSend &send, quint32 mainId)
     const ChatInClassMessagePtr &msg = send.msg;
     msg->setMainId(mainId);
     msg->setSubId(mainId);
-    msg->setSendStatus(InClassSendStatus::Sent);
+    msg->setSendStatus(ChatInClassMessage::SendStatus::Sent);
     m_store.updateMessage(*msg);
     endSend(send.key.order);
     Q_EMIT m_engine.msgSendSuccess(msg, msg->id(), mainId);

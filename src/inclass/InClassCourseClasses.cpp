@@ -26,7 +26,8 @@ void InClassCourseClasses::onGetCourseClassList(const GetCourseClassList::Respon
     NamedClasses classes;
     for (const ServerProxy::ClassInfo &info : response.GetClassInfoList()) {
         if (isListedClass(info))
-            classes.append({ContactsInClassID(info.getCID()), QString::fromStdString(info.getClassName())});
+            classes.append(
+                {ContactsInClassID(info.getCID(), 0, 0, 0), QString::fromStdString(info.getClassName())});
     }
     Q_EMIT m_engine.receiveCourseClass(classes);
 }

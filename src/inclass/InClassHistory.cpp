@@ -43,7 +43,7 @@ ChatInClassMessagePtr messageOfHistoryRecord(const HistoryRecord &record)
     auto msg = std::make_shared<ChatInClassMessage>(
         receiver, record.number("SourceUID"), QString(), quint32(record.number("MsgID")),
         quint32(record.number("MsgSubID")), MessageType(record.number("Type")), record.json("Option"),
-        quint32(record.number("Timestamp")), InClassSendStatus::Sent, QString());
+        quint32(record.number("Timestamp")), ChatInClassMessage::SendStatus::Sent, QString());
 
     const QString status = record.text("Status");
     msg->setIsUndone(status == QLatin1String("Recalled"));

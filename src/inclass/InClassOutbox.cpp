@@ -60,7 +60,7 @@ bool InClassOutbox::sendImage(ImageTransferMsgInfo image, const QString &path, A
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         qCWarning(lcInClass) << "read image file failed:" << path;
-        image.msgPtr->setSendStatus(InClassSendStatus::Failed);
+        image.msgPtr->setSendStatus(ChatInClassMessage::SendStatus::Failed);
         return false;
     }
     if (image.isLocalClassroom)

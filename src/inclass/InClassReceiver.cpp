@@ -18,9 +18,9 @@ ChatInClassMessagePtr makeArrivedInClassMessage(const Arrived &arrived, quint8 g
                                                 const QString &content)
 {
     const ContactsInClassID receiver(arrived.GetCID(), groupId, arrived.GetSID(), arrived.GetCourseID());
-    return std::make_shared<ChatInClassMessage>(receiver, arrived.GetSourceUID(), QString(),
-                                                arrived.GetMsgMainID(), arrived.GetMsgSubID(), type, content,
-                                                arrived.GetRecvTime(), InClassSendStatus::Sent, QString());
+    return std::make_shared<ChatInClassMessage>(
+        receiver, arrived.GetSourceUID(), QString(), arrived.GetMsgMainID(), arrived.GetMsgSubID(), type,
+        content, arrived.GetRecvTime(), ChatInClassMessage::SendStatus::Sent, QString());
 }
 
 } // namespace

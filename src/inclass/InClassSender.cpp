@@ -48,7 +48,7 @@ ChatInClassMessagePtr makeOwnInClassMessage(const Envelope &envelope, MessageTyp
     msg->setType(type);
     msg->setContent(content);
     if (!envelope.isLocalClassroom)
-        msg->setSendStatus(InClassSendStatus::Sending);
+        msg->setSendStatus(ChatInClassMessage::SendStatus::Sending);
     return msg;
 }
 

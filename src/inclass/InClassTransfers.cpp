@@ -26,7 +26,7 @@ constexpr int ownReportErrorNo = 1;
 void failInClassImage(ChatInClassMessage &msg, FileTransferStatus failedStep)
 {
     mergeTransferState(msg, failedStep);
-    msg.setSendStatus(InClassSendStatus::Failed);
+    msg.setSendStatus(ChatInClassMessage::SendStatus::Failed);
 }
 
 bool isSameInClassMessage(const ChatInClassMessage &a, const ChatInClassMessage &b)
@@ -52,7 +52,7 @@ void recordEnd(ChatInClassMessage &msg, FileTransferStatus status, const QJsonOb
         break;
     case FileTransferStatus::UploadFailed:
     case FileTransferStatus::ShareFailed:
-        msg.setSendStatus(InClassSendStatus::Failed);
+        msg.setSendStatus(ChatInClassMessage::SendStatus::Failed);
         break;
     case FileTransferStatus::DownloadComplete:
         msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
@@ -279,7 +279,7 @@ void InClassTransfers::shareRegisteredFile(const QString &uploadTaskId, const Im
 int InClassTransfers::startShare(const ImageTransferMsgInfo &image, QString &shareTaskId)
 {
     const QUrlQuery query =
-        makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId).toULongLong());
+        makeImFileShareQuery(image.msgPtr->decodeFromContent(ContentKey::ShareId, 0).toULongLong());
     const int started = m_transferTasks.start(image, [&](QString &taskId) {
         const int result = FileTransferManager::instance()->share(QUrl(makeImFileShareUrl()), query, taskId);
         shareTaskId = taskId;

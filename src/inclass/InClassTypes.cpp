@@ -15,7 +15,7 @@ int nextInClassLocalId()
 
 QString imageIdOf(const ChatInClassMessage &msg)
 {
-    return msg.decodeFromContent(ContentKey::FileId).toString();
+    return msg.decodeFromContent(ContentKey::FileId, QString()).toString();
 }
 
 void removeImageFiles(const InClassMessages &messages)
@@ -30,7 +30,7 @@ void removeImageFiles(const InClassMessages &messages)
 
 void mergeTransferState(ChatInClassMessage &msg, FileTransferStatus status)
 {
-    const int state = msg.decodeFromExtra(ExtraKey::TransferState).toInt();
+    const int state = msg.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
     msg.encodeToExtra(ExtraKey::TransferState, FileTransferStatusOp::mergeTransferStatus(state, status));
 }
 

@@ -316,10 +316,9 @@ void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, quint64 author
 {
     qCInfo(lcMedia) << "get cluster member nickname, cid" << msg->clusterID().id() << "uid:" << authorUid;
     ContactsEngine::instance()->requestClusterMemberInfo(
-        msg->clusterID(), {authorUid}, m_guard.guarded([this, msg](const ContactsEngine::MemberNames &) {
-            Q_EMIT m_engine.updateChatMsgs({msg});
-        }),
-        false, true, false, false, false);
+        msg->clusterID(), {authorUid},
+        m_guard.guarded([this, msg](const auto &) { Q_EMIT m_engine.updateChatMsgs({msg}); }), false, true,
+        false, false, false);
 }
 
 } // namespace IxoChatEngine

@@ -78,9 +78,8 @@ void MemberLookup::refreshNames(const ChatMsgPtr &msg, const std::vector<quint64
 {
     qCInfo(lcMessaging) << "get cluster member nickname, cid" << msg->clusterID().toString()
                         << "uid:" << uidText(uids);
-    const auto redraw = m_guard.guarded([engine = &m_engine, msg](const ContactsEngine::MemberNames &) {
-        Q_EMIT engine->updateChatMsgs({msg});
-    });
+    const auto redraw =
+        m_guard.guarded([engine = &m_engine, msg](const auto &) { Q_EMIT engine->updateChatMsgs({msg}); });
     ContactsEngine::instance()->requestClusterMemberInfo(msg->clusterID(), uids, redraw, false, fromServer,
                                                          false, false, false);
 }
@@ -89,7 +88,7 @@ void MemberLookup::waitForAnswer(const ClusterID &id, quint64 uid, bool isThrott
 {
     const auto wait = std::make_shared<MemberInfoWait>();
     // Any answer ends the wait: one without the member will not be followed by another.
-    const auto wake = m_guard.guarded([wait](const ContactsEngine::MemberNames &) {
+    const auto wake = m_guard.guarded([wait](const auto &) {
         {
             const std::lock_guard lock(wait->mutex);
             wait->done = true;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <variant>
 
 namespace IxoChatEngine {
@@ -85,7 +86,8 @@ struct PinBody
 struct WarningBody
 {
     quint64 sensitiveMsgId = 0;
-    std::vector<ChatMsg::SensitiveWord> words;
+    /// Each word's id, level and type.
+    std::vector<std::tuple<quint32, quint32, quint32>> words;
 };
 
 /// What a hidden message is when shown: nothing, for a kind that is not shown inside one.
