@@ -83,6 +83,26 @@ QStringList repeated(std::initializer_list<std::pair<const char *, int>> counts)
     return found;
 }
 
+/// Transfers of a test's own, beside the engine's, to which the test hands their end reports itself; the
+/// engine's transfers ignore them.
+struct OwnTransfers
+{
+    explicit OwnTransfers(ChatInClassEngine *engine)
+        : guard(engine),
+          acks(*engine, store),
+          outbox(acks, resending),
+          transfers(*engine, guard, outbox, resending)
+    {
+    }
+
+    IxoChatEngine::LifetimeGuard guard;
+    IxoChatEngine::ChatInClassMessageStore store;
+    IxoChatEngine::InClassAckTracker acks;
+    IxoChatEngine::ClaimSet resending;
+    IxoChatEngine::InClassOutbox outbox;
+    IxoChatEngine::InClassTransfers transfers;
+};
+
 using AckSequence = Sandbox::LiveClasses::AckSequence;
 constexpr AckSequence ackSequences[] = {AckSequence::Echoed, AckSequence::Left, AckSequence::Own};
 
@@ -520,12 +540,8 @@ TEST_F(InClassEngine, AnUploadThatTheNetworkAbortsFailsItsImage)
 TEST_F(InClassEngine, AnUploadThatNamesItsObjectHasItRegisteredEvenWhenItFailed)
 {
     namespace Path = Sandbox::WebPath;
-    IxoChatEngine::LifetimeGuard guard(engine);
-    IxoChatEngine::ChatInClassMessageStore store;
-    IxoChatEngine::InClassAckTracker acks(*engine, store);
-    IxoChatEngine::ClaimSet resending;
-    IxoChatEngine::InClassOutbox outbox(acks, resending);
-    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
+    OwnTransfers own(engine);
+    IxoChatEngine::InClassTransfers &transfers = own.transfers;
     sandbox.web().staySilent(Path::imUploadFile);
     for (const UploadState state : {UploadState::Complete, UploadState::Aborted, UploadState::Failed}) {
         SCOPED_TRACE(int(state));
@@ -1072,13 +1088,8 @@ TEST_F(InClassEngine, ATransferTaskBelongsToItsOwnMessage)
 /// written yet. The download starts once the share's end report has found its task.
 TEST_F(InClassEngine, ADownloadStartedWhileAShareEndsKeepsBothFlags)
 {
-    // Transfers of the test's own, whose end reports it hands over itself; the engine's ignore them.
-    IxoChatEngine::LifetimeGuard guard(engine);
-    IxoChatEngine::ChatInClassMessageStore store;
-    IxoChatEngine::InClassAckTracker acks(*engine, store);
-    IxoChatEngine::ClaimSet resending;
-    IxoChatEngine::InClassOutbox outbox(acks, resending);
-    IxoChatEngine::InClassTransfers transfers(*engine, guard, outbox, resending);
+    OwnTransfers own(engine);
+    IxoChatEngine::InClassTransfers &transfers = own.transfers;
     sandbox.web().fail(Sandbox::WebPath::imShareFile);
     /// What fails a message while its download starts: prepared for the message, and then run.
     struct Failure
