@@ -41,6 +41,8 @@ public:
     /// Makes a fetched message the preview, if it is newer or the one that the session was missing.
     SessionPtr updateSessionLastMsg(const ChatMsgPtr &msg);
     void updateChatMsgSentStatus(const ChatMsgPtr &msg);
+    /// The whole extra of \a msg, for a client that asks for it. A road of the engine's stores only the keys
+    /// that it changes, by key or with changeStoredChatMsg().
     bool updateChatMsgExtra(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
@@ -89,9 +91,11 @@ private:
     /// tryChangeSession() for a change of the preview, of which the common engine is told.
     SessionPtr tryChangePreview(const ClusterID &id, const Attempt &attempt);
     SessionPtr refreshPreview(const ChatMsgPtr &msg);
-    /// Runs \a command on the session that shows \a msgID and on the stored message, which \a msg receives.
-    template <typename Command>
-    SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command);
+    /// Runs \a command on the session that shows \a msgID and on the stored message, which \a msg receives,
+    /// and then \a write of the stored message.
+    template <typename Command, typename Write>
+    SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command,
+                          const Write &write);
 
     InClassCache m_inClass;
 };
