@@ -154,11 +154,6 @@ bool DataStore::updateChatMsgContent(const ClusterID &id, quint64 localID, const
     return writingMessages([&] { return database().updateChatMsgContent(id, localID, key, value); });
 }
 
-void DataStore::updateStoredChatMsg(const ChatMsgPtr &msg)
-{
-    writingMessages([&] { database().updateChatMsgs({msg}); });
-}
-
 SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)
 {
     writingMessages([&] { database().updateUndoneChatMsg(msg); });

@@ -47,9 +47,6 @@ public:
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
-    /// Stores the content, the extra and the sent status of \a msg, which is stored already, in one step: a
-    /// process that dies leaves the message as it was before or after.
-    void updateStoredChatMsg(const ChatMsgPtr &msg);
 
     /// For a message that the caller has already recalled, hidden or shown again.
     SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);
