@@ -132,7 +132,8 @@ public Q_SLOTS:
     /// flags, operator and ids of \a msg, and loses its image files unless it was recovered.
     virtual void updateChatInClassMsg(const ChatInClassMessagePtr &msg, uint targetMainId, uint targetSubId,
                                       qulonglong targetUid) = 0;
-    /// Every stored copy of \a msg takes its flags, operator, ids and extra, and counts as sent.
+    /// Every stored copy of \a msg takes its flags, operator, ids and the keys of its extra, and counts as
+    /// sent.
     virtual void updateChatInClassMsg(const ChatInClassMessagePtr &msg) = 0;
     /// Every stored message with the sub id and sender of \a msg takes its flags and operator.
     virtual void updateChatInClassMsgOpInfo(const ChatInClassMessagePtr &msg) = 0;

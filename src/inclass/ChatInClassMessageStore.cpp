@@ -2,6 +2,9 @@
 
 #include "inclass/InClassPageMerge.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace IxoChatEngine {
@@ -19,6 +22,17 @@ void copyServerIds(const ChatInClassMessage &from, ChatInClassMessage &to)
 {
     to.setMainId(from.mainId());
     to.setSubId(from.subId());
+}
+
+/// Each key of \a from's extra, on top of what \a to holds: a copy for another class may have noted keys of
+/// its own, its download's path say.
+void takeExtra(const ChatInClassMessage &from, ChatInClassMessage &to)
+{
+    if (&from == &to)
+        return;
+    const QJsonObject given = QJsonDocument::fromJson(from.extra().toUtf8()).object();
+    for (auto key = given.constBegin(); key != given.constEnd(); ++key)
+        to.encodeToExtra(key.key(), key.value().toVariant());
 }
 
 bool isWithdrawn(const ChatInClassMessage &msg)
@@ -119,7 +133,7 @@ void ChatInClassMessageStore::updateMessage(const ChatInClassMessage &msg)
             list.isGetAll = true;
         copyOperatorInfo(msg, *stored);
         copyServerIds(msg, *stored);
-        stored->setExtra(msg.extra());
+        takeExtra(msg, *stored);
         stored->setSendStatus(ChatInClassMessage::SendStatus::Sent);
     });
 }

@@ -149,7 +149,7 @@ int Downloads::start(const ChatMsgPtr &msg, FileTransferStatus inProgress,
     }
     if (pTaskId)
         *pTaskId = startedId;
-    m_transfers.announceStart(msg);
+    m_transfers.announceStart(msg, inProgress);
     return result;
 }
 

@@ -165,7 +165,7 @@ int FileSender::reSendCloudFile(const ChatMsgPtr &msg)
         const int result = m_transfers.share(msg, makeFileShareUrl(), makeFileShareQuery(shareId),
                                              "upload failed: ", FileTransferStatus::ShareInProgress);
         if (result == SendRoad::Accepted)
-            m_transfers.announceStart(msg);
+            m_transfers.announceStart(msg, FileTransferStatus::ShareInProgress);
         return result;
     };
     return resendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);

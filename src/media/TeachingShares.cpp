@@ -56,7 +56,7 @@ int TeachingShares::resend(ChatMsgType type, const ChatMsgPtr &msg)
         const int result = startShare(m_transfers, type, msg, shareId,
                                       "upload failed: ", FileTransferStatus::ShareInProgress);
         if (result == SendRoad::Accepted)
-            m_transfers.announceStart(msg);
+            m_transfers.announceStart(msg, FileTransferStatus::ShareInProgress);
         return result;
     };
     return resendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, start);

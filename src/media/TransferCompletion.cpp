@@ -68,65 +68,94 @@ std::optional<quint64> authorOf(const QJsonObject &share)
     return numberOf(file.value(ContentKey::AuthorUid));
 }
 
-/// Writes a share's ids into the content, and a cloud image's thumbnail into the extra.
-void recordShare(Transfers &transfers, ChatMsg &msg, const QJsonObject &share)
+/// What the end of a task changes in its message. It is made alike to the task's copy and to the stored
+/// message, so that neither loses what it holds beyond it: a copy may be older than the stored message, or
+/// the other way round. The steps that follow from it come later.
+struct EndChange
 {
-    msg.encodeToContent(ContentKey::ShareUid, share.contains(ContentKey::ShareUid)
-                                                  ? textOf(share.value(ContentKey::ShareUid))
-                                                  : QString::number(msg.talkerUID()));
+    FileTransferStatus status = FileTransferStatus::None;
+    QVariantMap content;
+    QVariantMap extra;
+    bool fails = false;
+
+    void operator()(ChatMsg &msg) const
+    {
+        mergeTransferState(msg, status);
+        for (auto key = content.cbegin(); key != content.cend(); ++key)
+            msg.encodeToContent(key.key(), key.value());
+        for (auto key = extra.cbegin(); key != extra.cend(); ++key)
+            msg.encodeToExtra(key.key(), key.value());
+        if (fails)
+            msg.setSentStatus(SentStatus::Failed);
+    }
+};
+
+/// A share's ids for the content, and a cloud image's thumbnail for the extra.
+void recordShare(EndChange &end, const ChatMsg &msg, const QJsonObject &share)
+{
+    end.content.insert(ContentKey::ShareUid, share.contains(ContentKey::ShareUid)
+                                                 ? textOf(share.value(ContentKey::ShareUid))
+                                                 : QString::number(msg.talkerUID()));
 
     if (isTeachingContent(msg.type())) {
         const QLatin1String resourceTypeKey =
             msg.type() == ChatMsgType::Homework ? ContentKey::ResourceType : shareTypeKey;
-        msg.encodeToContent(ContentKey::ShareId, textOf(share.value(ContentKey::ShareId)));
-        msg.encodeToContent(ContentKey::ResourceId, textOf(share.value(ContentKey::ResourceId)));
-        msg.encodeToContent(ContentKey::ResourceType, share.value(resourceTypeKey).toVariant().toInt());
+        end.content.insert(ContentKey::ShareId, textOf(share.value(ContentKey::ShareId)));
+        end.content.insert(ContentKey::ResourceId, textOf(share.value(ContentKey::ResourceId)));
+        end.content.insert(ContentKey::ResourceType, share.value(resourceTypeKey).toVariant().toInt());
     } else {
         const quint64 shareId = numberOf(share.value(ContentKey::ShareId));
-        msg.encodeToContent(ContentKey::ShareId, QString::number(shareId));
+        end.content.insert(ContentKey::ShareId, QString::number(shareId));
         if (shareId == 0)
             qCInfo(lcMedia) << "ShareComplete, but shareId == 0" << msg.content();
         if (const auto author = authorOf(share))
-            msg.encodeToContent(ContentKey::AuthorUid, *author);
+            end.content.insert(ContentKey::AuthorUid, *author);
     }
 
     if (isCloudImage(msg)) {
         const QString thumbnail = decodeThumbnail(share);
-        msg.encodeToExtra(ExtraKey::Thumbnail, thumbnail);
-        if (thumbnail.isEmpty())
-            transfers.markFailed(msg, FileTransferStatus::None);
+        end.extra.insert(ExtraKey::Thumbnail, thumbnail);
+        end.fails = thumbnail.isEmpty();
     }
 }
 
-/// What the end of a task changes in its message itself. The steps that follow from it come later.
-void recordEnd(Transfers &transfers, ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonData)
+EndChange endOf(const ChatMsg &msg, FileTransferStatus status, const QJsonObject &jsonData)
 {
-    mergeTransferState(msg, status);
+    EndChange end{.status = status};
     switch (status) {
     case FileTransferStatus::UploadComplete: {
         const quint64 fileId = numberOf(jsonData.value(TransferKey::ImFileId));
-        msg.encodeToContent(ContentKey::ShareId, QString::number(fileId));
+        end.content.insert(ContentKey::ShareId, QString::number(fileId));
         if (fileId == 0)
             qCInfo(lcMedia) << "UploadComplete, but shareId == 0" << msg.content();
         break;
     }
     case FileTransferStatus::UploadFailed:
     case FileTransferStatus::ShareFailed:
-        transfers.markFailed(msg, FileTransferStatus::None);
+        end.fails = true;
         break;
     case FileTransferStatus::DownloadComplete:
-        msg.encodeToExtra(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
+        end.extra.insert(ExtraKey::LocalPath, jsonData.value(TransferKey::FilePath).toString());
         break;
     case FileTransferStatus::ShareComplete:
-        recordShare(transfers, msg, jsonData);
+        recordShare(end, msg, jsonData);
         break;
     case FileTransferStatus::SaveComplete:
-        msg.encodeToExtra(ExtraKey::IsSavedToCloud, true);
-        msg.encodeToExtra(ExtraKey::UserFileId, numberOf(jsonData.value(TransferKey::FileId)));
+        end.extra.insert(ExtraKey::IsSavedToCloud, true);
+        end.extra.insert(ExtraKey::UserFileId, numberOf(jsonData.value(TransferKey::FileId)));
         break;
     default:
         break;
     }
+    return end;
+}
+
+/// Makes \a end to the task's own copy, and marks a failure for the store. Under the maps' lock.
+void recordEnd(Transfers &transfers, ChatMsg &msg, const EndChange &end)
+{
+    end(msg);
+    if (end.fails)
+        transfers.markFailed(msg, FileTransferStatus::None);
 }
 
 } // namespace
@@ -207,9 +236,12 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
 {
     // Under the map's lock, where every start writes its own state, so that a download or save started
     // meanwhile keeps its flag.
+    EndChange end;
     const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
-        if (msg)
-            recordEnd(m_transfers, *msg, status, jsonData);
+        if (!msg)
+            return;
+        end = endOf(*msg, status, jsonData);
+        recordEnd(m_transfers, *msg, end);
     });
     if (!task)
         return;
@@ -220,6 +252,8 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         return;
     }
 
+    // Stored before what follows, so that a share's end is stored before its message is sent.
+    m_transfers.persist(msg, end);
     const bool hasFile = msg->type() == ChatMsgType::Image || msg->type() == ChatMsgType::File;
     const auto batchTask =
         FileTransferStatusOp::transferType(status) == FileTransferStatus::Download && hasFile
@@ -241,7 +275,6 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         break;
     }
 
-    m_transfers.persist(msg);
     Q_EMIT m_engine.updateTransferStatus(msg, errorNo);
     if (batchTask && status != FileTransferStatus::DownloadComplete)
         m_batchSaveAs.finishDownload(*batchTask, false);
@@ -256,15 +289,15 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
     const QJsonObject item = items.first().toObject();
     const bool isShared = networkError == 0 && errorNo == successErrorNo && !items.isEmpty()
                           && item.value(errnoKey).toInt() == successErrorNo;
+    EndChange end{.status = FileTransferStatus::ShareFailed, .fails = true};
     const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
         if (!msg)
             return;
         if (isShared) {
-            mergeTransferState(*msg, FileTransferStatus::ShareComplete);
-            recordShare(m_transfers, *msg, item);
-        } else {
-            m_transfers.markFailed(*msg, FileTransferStatus::ShareFailed);
+            end = {.status = FileTransferStatus::ShareComplete};
+            recordShare(end, *msg, item);
         }
+        recordEnd(m_transfers, *msg, end);
     });
     if (!task)
         return;
@@ -274,9 +307,9 @@ void TransferCompletion::onBatchShareTaskFinish(const QString &taskId, const QJs
         return;
     }
 
+    m_transfers.persist(msg, end);
     if (isShared)
         sendShared(msg, item);
-    m_transfers.persist(msg);
     Q_EMIT m_engine.updateTransferStatus(msg, errorNo);
     m_transfers.files().take(taskId);
 }
@@ -289,6 +322,7 @@ void TransferCompletion::shareUploadedFile(const QString &uploadTaskId, const Ch
         m_transfers.files().change(uploadTaskId, [this](const ChatMsgPtr &uploaded) {
             m_transfers.markFailed(*uploaded, FileTransferStatus::ShareFailed);
         });
+        m_transfers.persist(msg, failureOf(FileTransferStatus::ShareFailed));
     }
 }
 
@@ -305,11 +339,11 @@ void TransferCompletion::sendShared(const ChatMsgPtr &msg, const QJsonObject &sh
             m_transfers.thumbnails().await(msg);
         return;
     }
-    // Stored whole before the send, which stores a refusal in a write of its own; what the send changes is
-    // stored after it with the rest.
-    m_transfers.persist(msg);
-    if (m_sendOnward(msg) == SendRoad::Refused)
+    // The share's end is stored already. The send stores a refusal in a write of its own.
+    if (m_sendOnward(msg) == SendRoad::Refused) {
         m_transfers.changeState([&] { m_transfers.markFailed(*msg, FileTransferStatus::None); });
+        m_transfers.persist(msg, failureOf(FileTransferStatus::None));
+    }
 }
 
 void TransferCompletion::requestAuthorName(const ChatMsgPtr &msg, quint64 authorUid)

@@ -32,6 +32,15 @@ int transferStateOf(const ChatMsg &msg)
     return msg.decodeFromExtra(ExtraKey::TransferState, 0).toInt();
 }
 
+MessageChange failureOf(FileTransferStatus failedStep)
+{
+    return [failedStep](ChatMsg &msg) {
+        if (failedStep != FileTransferStatus::None)
+            mergeTransferState(msg, failedStep);
+        msg.setSentStatus(SentStatus::Failed);
+    };
+}
+
 Transfers::Transfers(ChatEngine &engine, DataStore &store, EndResend endResend)
     : m_engine(engine),
       m_store(store),
@@ -84,9 +93,16 @@ void Transfers::handOver(const ChatMsg &msg)
         m_endResend(msg.localID());
 }
 
-void Transfers::announceStart(const ChatMsgPtr &msg)
+void Transfers::announceStart(const ChatMsgPtr &msg, FileTransferStatus inProgress)
 {
-    if (m_store.updateChatMsgExtra(msg))
+    bool isStored = false;
+    // Under the maps' lock, where the end records itself first: an end that has come stores its own state.
+    changeState([&] {
+        isStored = !FileTransferStatusOp::hasStatus(transferStateOf(*msg), inProgress)
+                   || m_store.changeStoredChatMsg(
+                       *msg, [inProgress](ChatMsg &stored) { mergeTransferState(stored, inProgress); });
+    });
+    if (isStored)
         Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
 }
 
@@ -96,7 +112,7 @@ void Transfers::fail(const ChatMsgPtr &msg, FileTransferStatus failedStep,
     changeState([&] { markFailed(*msg, failedStep); });
     if (leaveStep)
         leaveStep();
-    persist(msg);
+    persist(msg, failureOf(failedStep));
     if (m_endResend)
         m_endResend(msg->localID());
     Q_EMIT m_engine.updateTransferStatus(msg, ownErrorNo);
@@ -109,22 +125,22 @@ void Transfers::markFailed(ChatMsg &msg, FileTransferStatus failedStep)
         if (findEntry(storing, msg.localID(), std::this_thread::get_id()) == storing.end())
             storing.emplace(msg.localID(), std::this_thread::get_id());
     });
-    if (failedStep != FileTransferStatus::None)
-        mergeTransferState(msg, failedStep);
-    msg.setSentStatus(SentStatus::Failed);
+    failureOf(failedStep)(msg);
 }
 
-void Transfers::persist(const ChatMsgPtr &msg)
+bool Transfers::persist(const ChatMsgPtr &msg, const MessageChange &change)
 {
     // In one step, so that a process that dies leaves the message as it was before or after. A failure is the
-    // database's to tell.
-    m_store.updateStoredChatMsg(msg);
+    // database's to tell. Only what the road changed, so that a copy older than the stored message (read
+    // while it was on its way, say) takes nothing back.
+    const bool isStored = m_store.changeStoredChatMsg(*msg, change) != nullptr;
     // A failure leaves its step once stored, before it is told.
     m_storingFailure.with([&](ThreadEntries &storing) {
         if (const auto here = findEntry(storing, msg->localID(), std::this_thread::get_id());
             here != storing.end())
             storing.erase(here);
     });
+    return isStored;
 }
 
 bool Transfers::isSending(quint64 localId) const

@@ -3,6 +3,7 @@
 #include "media/ThumbnailWaits.h"
 #include "platform/common/ChatMsg.h"
 #include "platform/webproxy/FileTransferStatus.h"
+#include "store/SessionStore.h"
 #include "support/Namespaces.h"
 #include "support/ThreadEntries.h"
 #include "transfer/TaskMap.h"
@@ -70,8 +71,9 @@ public:
     /// end may be told before the resend returns.
     void handOver(const ChatMsg &msg);
 
-    /// Stores the extra of a message whose task has started, and tells the client.
-    void announceStart(const ChatMsgPtr &msg);
+    /// Stores the \a inProgress flag of a message whose task has started, unless its end has come already,
+    /// and tells the client.
+    void announceStart(const ChatMsgPtr &msg, FileTransferStatus inProgress);
 
     /// Ends a send in a step that no caller hears of: failed, stored, and reported. \a leaveStep, when given,
     /// lets the step that held the message go once the failure holds it.
@@ -80,8 +82,9 @@ public:
     /// The same without storing and reporting, for a handler that does both itself. Under the maps' lock.
     /// The message counts as sending until this thread has stored it with persist().
     void markFailed(ChatMsg &msg, FileTransferStatus failedStep);
-    /// Stores what the end of a task changed, the status, the extra and the content, in one transaction.
-    void persist(const ChatMsgPtr &msg);
+    /// Stores \a change, which \a msg has had already, on top of the stored message in one transaction, and
+    /// answers whether a message was stored. A failure that this thread marked leaves its step here.
+    bool persist(const ChatMsgPtr &msg, const MessageChange &change);
 
     bool hasFileTransferTask(const ChatMsg &msg) const;
     /// The result of the last cancel call, or NoTask.
@@ -104,5 +107,7 @@ private:
 /// \a msg's transfer state with \a status merged in.
 void mergeTransferState(ChatMsg &msg, FileTransferStatus status);
 int transferStateOf(const ChatMsg &msg);
+/// The change of a message whose send fails in \a failedStep, or outside any step for None.
+MessageChange failureOf(FileTransferStatus failedStep);
 
 } // namespace IxoChatEngine

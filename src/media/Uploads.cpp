@@ -42,7 +42,7 @@ int Uploads::upload(const ChatMsgPtr &msg, const QString &path, bool resend)
     });
     m_transfers.handOver(*msg);
     if (resend)
-        m_transfers.announceStart(msg);
+        m_transfers.announceStart(msg, FileTransferStatus::UploadInProgress);
     return Started;
 }
 
@@ -87,7 +87,7 @@ void Uploads::onUploaded(const ChatMsgPtr &msg, const QString &uploadTaskId, Upl
         // A resend tells the client once more that it is under way, whatever the end.
         if (resend) {
             m_transfers.changeState([&] { markUploading(*msg); });
-            m_transfers.announceStart(msg);
+            m_transfers.announceStart(msg, FileTransferStatus::UploadInProgress);
         }
         if (state == UploadState::Aborted)
             return;

@@ -123,7 +123,7 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
         return;
 
     msg->encodeToExtra(ExtraKey::ErrorCode, code);
-    m_store.updateChatMsgExtra(msg);
+    m_store.updateChatMsgExtra(msg->clusterID(), msg->localID(), ExtraKey::ErrorCode, code);
     markFailed(msg);
     send.release();
     Q_EMIT m_engine.msgSendFailure(msg, msg->localID());

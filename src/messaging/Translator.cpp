@@ -51,9 +51,14 @@ void Translator::finish(const QString &src, const QVariant &data, const QString 
     if (src != ChatSource || !msg)
         return;
     if (outcome.translated) {
-        msg->setTranslated(outcome.text);
-        msg->encodeToExtra(ExtraKey::TranslateStatus, int(ChatMsg::TranslateDisplayStatus::Translation));
-        m_store.updateChatMsgExtra(msg);
+        // Only the translation: the copy that the client handed in may be older than the stored message.
+        const auto translate = [text = outcome.text](ChatMsg &translated) {
+            translated.setTranslated(text);
+            translated.encodeToExtra(ExtraKey::TranslateStatus,
+                                     int(ChatMsg::TranslateDisplayStatus::Translation));
+        };
+        translate(*msg);
+        m_store.changeStoredChatMsg(*msg, translate);
     }
     Q_EMIT m_engine.updateTranslate(
         msg, outcome.translated ? TranslateState::Translated : TranslateState::Failed, outcome.text);
@@ -63,7 +68,7 @@ void Translator::setTranslateMessageDisplayStatus(const ChatMsgPtr &msg,
                                                   ChatMsg::TranslateDisplayStatus status)
 {
     msg->encodeToExtra(ExtraKey::TranslateStatus, int(status));
-    if (m_store.updateChatMsgExtra(msg))
+    if (m_store.updateChatMsgExtra(msg->clusterID(), msg->localID(), ExtraKey::TranslateStatus, int(status)))
         Q_EMIT m_engine.updateTranslateDisplayStatus(msg);
 }
 

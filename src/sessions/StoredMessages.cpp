@@ -61,7 +61,7 @@ void StoredMessages::setIsPlayedStatus(const ChatMsgPtr &msg, bool isPlayed)
     if (!msg)
         return;
     msg->encodeToExtra(ExtraKey::IsPlayed, isPlayed);
-    if (m_store.updateChatMsgExtra(msg))
+    if (m_store.updateChatMsgExtra(msg->clusterID(), msg->localID(), ExtraKey::IsPlayed, isPlayed))
         Q_EMIT m_engine.clearPlayedStatus(msg);
 }
 

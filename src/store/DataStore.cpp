@@ -33,12 +33,17 @@ SessionPtr DataStore::refreshPreview(const ChatMsgPtr &msg)
     });
 }
 
-template <typename Command>
-SessionPtr DataStore::changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command)
+template <typename Command, typename Write>
+SessionPtr DataStore::changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command,
+                                 const Write &write)
 {
     msg = nullptr;
-    if (getChatMsgByMsgID(id, msgID, msg))
-        command(*msg);
+    writingMessages([&] {
+        if (getChatMsgByMsgID(id, msgID, msg)) {
+            command(*msg);
+            write(msg);
+        }
+    });
     return tryChangeSession(id, [&](Session &session) {
         if (session.msgID() != msgID)
             return false;
@@ -62,18 +67,18 @@ SessionPtr DataStore::addChatMsg(const ChatMsgPtr &msg, bool &isNewOrShown, bool
 
 bool DataStore::saveChatMsg(const ChatMsgPtr &msg)
 {
-    return toldIfLost(database().saveChatMsgs({msg}), "messages", 1);
+    return toldIfLost(writingMessages([&] { return database().saveChatMsgs({msg}); }), "messages", 1);
 }
 
 void DataStore::saveChatMsgs(const Messages &msgs)
 {
     if (!msgs.empty())
-        toldIfLost(database().saveChatMsgs(msgs), "messages", msgs.size());
+        toldIfLost(writingMessages([&] { return database().saveChatMsgs(msgs); }), "messages", msgs.size());
 }
 
 SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
 {
-    database().deleteChatMsg(msg, false);
+    writingMessages([&] { database().deleteChatMsg(msg, false); });
 
     SessionPtr showing = findSession(msg->clusterID());
     if (!showing || !isPreviewOf(*showing, *msg))
@@ -93,7 +98,7 @@ SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
 bool DataStore::clearAllChatMsg()
 {
     clearSessions();
-    return database().deleteAllChatMsgs();
+    return writingMessages([] { return database().deleteAllChatMsgs(); });
 }
 
 SessionPtr DataStore::updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID)
@@ -101,7 +106,7 @@ SessionPtr DataStore::updateAckedChatMsg(const ChatMsgPtr &msg, quint64 msgID)
     const auto statusBefore = msg->sentStatus();
     msg->setMsgID(msgID);
     msg->setSentStatus(SentStatus::Sent);
-    database().updateAckedChatMsg(msg);
+    writingMessages([&] { database().updateAckedChatMsg(msg); });
 
     return tryChangePreview(msg->clusterID(), [&](Session &session) {
         const bool showsIt =
@@ -129,92 +134,83 @@ SessionPtr DataStore::updateSessionLastMsg(const ChatMsgPtr &msg)
 
 void DataStore::updateChatMsgSentStatus(const ChatMsgPtr &msg)
 {
-    database().updateChatMsgSentStatus(msg);
+    writingMessages([&] { database().updateChatMsgSentStatus(msg); });
 }
 
 bool DataStore::updateChatMsgExtra(const ChatMsgPtr &msg)
 {
-    return database().updateChatMsgExtra(msg);
+    return writingMessages([&] { return database().updateChatMsgExtra(msg); });
 }
 
 bool DataStore::updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key,
                                    const QVariant &value)
 {
-    return database().updateChatMsgExtra(id, localID, key, value);
+    return writingMessages([&] { return database().updateChatMsgExtra(id, localID, key, value); });
 }
 
 bool DataStore::updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                                      const QVariant &value)
 {
-    return database().updateChatMsgContent(id, localID, key, value);
-}
-
-void DataStore::updateStoredChatMsg(const ChatMsgPtr &msg)
-{
-    database().updateChatMsgs({msg});
+    return writingMessages([&] { return database().updateChatMsgContent(id, localID, key, value); });
 }
 
 SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)
 {
-    database().updateUndoneChatMsg(msg);
+    writingMessages([&] { database().updateUndoneChatMsg(msg); });
     return refreshPreview(msg);
 }
 
 SessionPtr DataStore::updateShieldedChatMsg(const ChatMsgPtr &msg)
 {
-    database().updateShieldedChatMsg(msg);
+    writingMessages([&] { database().updateShieldedChatMsg(msg); });
     return refreshPreview(msg);
 }
 
 SessionPtr DataStore::updateRecoveredChatMsg(const ChatMsgPtr &msg)
 {
-    database().updateRecoveredChatMsg(msg);
+    writingMessages([&] { database().updateRecoveredChatMsg(msg); });
     return refreshPreview(msg);
 }
 
 SessionPtr DataStore::undoChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg)
 {
-    SessionPtr changed = changeById(id, msgID, msg, [](auto &target) { markRecalled(target); });
-    if (msg)
-        database().updateUndoneChatMsg(msg);
-    return changed;
+    return changeById(
+        id, msgID, msg, [](auto &target) { markRecalled(target); },
+        [](const ChatMsgPtr &stored) { database().updateUndoneChatMsg(stored); });
 }
 
 SessionPtr DataStore::shieldingChatMsg(const ClusterID &id, quint64 msgID, quint64 operatorUid, uint time,
                                        const QString &option, ChatMsgPtr &msg)
 {
-    SessionPtr changed =
-        changeById(id, msgID, msg, [&](auto &target) { target.shielding(operatorUid, time, option); });
-    if (msg)
-        database().updateShieldedChatMsg(msg);
-    return changed;
+    return changeById(
+        id, msgID, msg, [&](auto &target) { target.shielding(operatorUid, time, option); },
+        [](const ChatMsgPtr &stored) { database().updateShieldedChatMsg(stored); });
 }
 
 SessionPtr DataStore::shieldingSensitiveChatMsg(const ClusterID &id, quint64 msgID, quint64 operatorUid,
                                                 uint time, const QString &option, ChatMsgPtr &msg)
 {
-    SessionPtr changed = changeById(
-        id, msgID, msg, [&](auto &target) { target.shieldingSensitive(operatorUid, time, option); });
-    if (msg)
-        database().updateShieldedChatMsg(msg);
-    return changed;
+    return changeById(
+        id, msgID, msg, [&](auto &target) { target.shieldingSensitive(operatorUid, time, option); },
+        [](const ChatMsgPtr &stored) { database().updateShieldedChatMsg(stored); });
 }
 
 SessionPtr DataStore::recoverChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg)
 {
-    SessionPtr changed = changeById(id, msgID, msg, [](auto &target) { target.recover(); });
-    if (msg)
-        database().updateRecoveredChatMsg(msg);
-    return changed;
+    return changeById(
+        id, msgID, msg, [](auto &target) { target.recover(); },
+        [](const ChatMsgPtr &stored) { database().updateRecoveredChatMsg(stored); });
 }
 
 SessionPtr DataStore::messageToTopChatMsg(const ClusterID &id, quint64 msgID, uchar isTop,
                                           const QString &text, const ChatMsgPtr &tip)
 {
-    if (ChatMsgPtr pinned; getChatMsgByMsgID(id, msgID, pinned)) {
-        pinned->messageToTop(msgID, isTop, text);
-        database().updateShieldedChatMsg(pinned);
-    }
+    writingMessages([&] {
+        if (ChatMsgPtr pinned; getChatMsgByMsgID(id, msgID, pinned)) {
+            pinned->messageToTop(msgID, isTop, text);
+            database().updateShieldedChatMsg(pinned);
+        }
+    });
     return changeSession(id, [&](Session &session) {
         session.updateFromChatMsg(tip);
         session.messageToTop(msgID, isTop, text);

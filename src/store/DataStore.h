@@ -41,13 +41,12 @@ public:
     /// Makes a fetched message the preview, if it is newer or the one that the session was missing.
     SessionPtr updateSessionLastMsg(const ChatMsgPtr &msg);
     void updateChatMsgSentStatus(const ChatMsgPtr &msg);
+    /// The whole extra of \a msg, for a client that asks for it. A road of the engine's stores only the keys
+    /// that it changes, by key or with changeStoredChatMsg().
     bool updateChatMsgExtra(const ChatMsgPtr &msg);
     bool updateChatMsgExtra(const ClusterID &id, quint64 localID, const QString &key, const QVariant &value);
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
-    /// Stores the content, the extra and the sent status of \a msg, which is stored already, in one step: a
-    /// process that dies leaves the message as it was before or after.
-    void updateStoredChatMsg(const ChatMsgPtr &msg);
 
     /// For a message that the caller has already recalled, hidden or shown again.
     SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);
@@ -89,9 +88,11 @@ private:
     /// tryChangeSession() for a change of the preview, of which the common engine is told.
     SessionPtr tryChangePreview(const ClusterID &id, const Attempt &attempt);
     SessionPtr refreshPreview(const ChatMsgPtr &msg);
-    /// Runs \a command on the session that shows \a msgID and on the stored message, which \a msg receives.
-    template <typename Command>
-    SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command);
+    /// Runs \a command on the session that shows \a msgID and on the stored message, which \a msg receives,
+    /// and then \a write of the stored message.
+    template <typename Command, typename Write>
+    SessionPtr changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg, const Command &command,
+                          const Write &write);
 
     InClassCache m_inClass;
 };

@@ -273,8 +273,27 @@ Sessions SessionStore::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
             takePreviewText(msg->clusterID(), msg->msgID(), msg->content(), changed);
     }
     toldIfLost(database().saveSessions(changed), "sessions", changed.size());
-    database().updateChatMsgs(msgs);
+    for (const ChatMsgPtr &msg : msgs)
+        changeStoredChatMsg(*msg,
+                            [content = msg->content()](ChatMsg &stored) { stored.setContent(content); });
     return changed;
+}
+
+ChatMsgPtr SessionStore::changeStoredChatMsg(const ChatMsg &msg, const MessageChange &change)
+{
+    const ClusterID id = msg.clusterID();
+    const quint64 msgID = msg.msgID();
+    const quint64 localID = msg.localID();
+    return writingMessages([&] {
+        ChatMsgPtr stored;
+        if (msgID == 0 || !database().getChatMsgByMsgID(id, msgID, stored))
+            database().getChatMsgByLocalID(id, localID, stored);
+        if (!stored)
+            return stored;
+        change(*stored);
+        database().updateChatMsgs({stored});
+        return stored;
+    });
 }
 
 void SessionStore::takePreviewText(const ClusterID &id, quint64 msgID, const QString &text, Sessions &changed)

@@ -6,11 +6,16 @@
 #include "store/SessionCache.h"
 
 #include <functional>
+#include <mutex>
 #include <set>
 
 namespace IxoChatEngine {
 
 struct Arrival;
+
+/// What one road changes in a message: the same change is made to the client's copy and to the stored
+/// message, so that each keeps what other roads wrote into it.
+using MessageChange = std::function<void(ChatMsg &)>;
 
 /// The cached sessions, kept in step with the database, and the chats that are open. Any thread.
 ///
@@ -52,8 +57,16 @@ public:
 
     /// Takes over the texts of previews that are still current, and returns the sessions that changed.
     Sessions updateSessions(const Sessions &sessions);
-    /// The same from changed messages, which are stored too.
+    /// The same from changed messages, whose contents are stored too: nothing else of them, since they are
+    /// copies that may be older than what is stored.
     Sessions updateChatMsgs(const std::vector<ChatMsgPtr> &msgs);
+
+    /// Changes the stored message that \a msg is a copy of (by server id, else by local id): reads it, runs
+    /// \a change on it and stores its content, extra and sent status in one transaction. Every write of a
+    /// message takes the same lock, so that one that lands meanwhile, an acknowledgement on another thread
+    /// say, is kept. Returns the stored message as changed, or null when none is stored. \a change must not
+    /// call the store.
+    ChatMsgPtr changeStoredChatMsg(const ChatMsg &msg, const MessageChange &change);
 
     /// Merges sessions from the server and appends those that changed to one of the lists. False when they
     /// could not be saved; the next merge then saves them too.
@@ -78,6 +91,14 @@ public:
     static void pushSessionsUpdate(const Sessions &sessions);
 
 protected:
+    /// Runs \a write of messages to the database under the lock that every write of a message takes.
+    template <typename Write>
+    auto writingMessages(Write &&write)
+    {
+        const std::lock_guard lock(m_messageWrites);
+        return write();
+    }
+
     /// Applies a new message to its session's preview, counts and visibility, and returns the session.
     SessionPtr applyToSession(const ChatMsgPtr &msg, bool &isNewOrShown);
     void clearSessions();
@@ -92,6 +113,9 @@ private:
 
     OpenChats m_openChats;
     Locked<SessionCache> m_cache;
+    /// Held by every write of a message, and across the read and the write of a change, never while the
+    /// session cache is locked.
+    std::mutex m_messageWrites;
     /// The clusters of merges whose write failed.
     Locked<std::set<ClusterID>> m_unsaved;
 };

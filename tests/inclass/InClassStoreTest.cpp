@@ -82,6 +82,31 @@ TEST(InClassStore, HistoryMessagesDoNotShareAnIdentity)
     EXPECT_TRUE(page[1]->isUndone());
 }
 
+/// Every stored copy of a sent message takes the keys of its extra when it is delivered, and keeps those that
+/// only the copy had noted.
+TEST(InClassStore, ADeliveredMessageKeepsWhatACopyNotedOfItsOwn)
+{
+    ChatInClassMessageStore store;
+    const auto sent = history({0})[0];
+    sent->setId(41);
+    sent->setSendStatus(InClassSendStatus::Sending);
+    sent->encodeToExtra("transferState", 0x10);
+    const auto copy = std::make_shared<ChatInClassMessage>(*sent);
+    copy->setReceiver(ContactsInClassID(8));
+    store.addMessage(sent, true);
+    store.addMessage(copy, false);
+    copy->encodeToExtra("localPath", "/here/picture.png");
+
+    sent->setMainId(9);
+    sent->encodeToExtra("transferState", 0x40000);
+    store.updateMessage(*sent);
+    EXPECT_EQ(copy->mainId(), 9u);
+    EXPECT_EQ(copy->sendStatus(), InClassSendStatus::Sent);
+    EXPECT_EQ(copy->decodeFromExtra("transferState").toInt(), 0x40000);
+    EXPECT_EQ(copy->decodeFromExtra("localPath").toString(), "/here/picture.png");
+    EXPECT_EQ(sent->decodeFromExtra("transferState").toInt(), 0x40000);
+}
+
 TEST(InClassStore, KeepsTheNewestLiveMessages)
 {
     ChatInClassMessageStore store;

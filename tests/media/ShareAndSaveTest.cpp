@@ -255,3 +255,96 @@ TEST_F(ShareAndSave, BatchSaveAsCopiesWhatIsHereAndDownloadsTheRest)
     EXPECT_TRUE(std::get<1>(finished.last()));
     EXPECT_FALSE(std::get<2>(finished.last()));
 }
+
+/// A host's message is a snapshot. A download or save of a copy read while the message was on its way writes
+/// its transfer only: the message stays delivered with its server id and the ids of its share, and a resend
+/// of the copy is refused.
+TEST_F(ShareAndSave, ADownloadOrSaveOfACopyReadWhileSendingWritesOnlyItsTransfer)
+{
+    SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    ChatMsgPtr onItsWay;
+    // Direct, so that the copy is read as the share shows the message.
+    const QMetaObject::Connection reading =
+        QObject::connect(engine, &ChatEngine::receiveChatMsg, [&](const ChatMsgPtr &msg, bool) {
+            onItsWay = std::make_shared<ChatMsg>(msg->fields());
+        });
+    ASSERT_EQ(engine->shareHomework(group, web().disk().addFile("unit 4", "tasks"), "unit 4"), 0);
+    QObject::disconnect(reading);
+    ASSERT_TRUE(sent.waitFor(1));
+    ASSERT_TRUE(onItsWay);
+    ASSERT_EQ(onItsWay->sentStatus(), SentStatus::Sending);
+    const ChatMsgPtr delivered = stored(onItsWay);
+    ASSERT_EQ(delivered->sentStatus(), SentStatus::Sent);
+    EXPECT_NE(onItsWay->content(), delivered->content()) << "the copy holds no share yet";
+
+    const struct
+    {
+        const char *name;
+        std::function<int(ChatMsgPtr &)> start;
+    } roads[] = {
+        {"fileDownload",
+         [&](ChatMsgPtr &copy) {
+             return engine->fileDownload(copy, VelistoFileType::File, own.filePath("u4"));
+         }},
+        {"imageDownload", [&](ChatMsgPtr &copy) { return engine->imageDownload(copy); }},
+        {"fileSaveToCloud", [&](ChatMsgPtr &copy) { return engine->fileSaveToCloud(copy, 7); }},
+        {"fileSaveToOrgCloud", [&](ChatMsgPtr &copy) { return engine->fileSaveToOrgCloud(copy, 7, 9); }},
+        {"saveHomework", [&](ChatMsgPtr &copy) { return engine->saveHomework(copy, 7); }},
+        {"saveExam", [&](ChatMsgPtr &copy) { return engine->saveExam(copy, 7); }},
+        {"saveOldExam", [&](ChatMsgPtr &copy) { return engine->saveOldExam(copy, 7); }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        ChatMsgPtr copy = std::make_shared<ChatMsg>(onItsWay->fields());
+        status.clear();
+        ASSERT_EQ(road.start(copy), 0);
+        ASSERT_TRUE(status.waitFor(2)) << "its start and its end";
+
+        const ChatMsgPtr row = stored(copy);
+        EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(row->msgID(), delivered->msgID());
+        EXPECT_EQ(row->content(), delivered->content()) << "the share's ids stay";
+        EXPECT_NE(stateOf(row), stateOf(delivered)) << "the transfer is stored";
+        EXPECT_EQ(engine->reSendCloudHomework(copy), -1);
+    }
+    settle();
+    EXPECT_EQ(sent.count(), 1) << "nothing went out twice";
+    EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).size(), 1u);
+}
+
+/// A download of a copy that the host read before other roads stored their notes keeps those notes.
+TEST_F(ShareAndSave, ADownloadOfAnOldCopyKeepsWhatWasStoredSince)
+{
+    SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    const struct
+    {
+        const char *name;
+        ChatMsgPtr msg;
+        std::function<int(ChatMsgPtr &)> download;
+    } cases[] = {
+        {"a file", receivedFile("notes.txt", "notes"),
+         [&](ChatMsgPtr &copy) {
+             return engine->fileDownload(copy, VelistoFileType::File, own.filePath("notes.txt"));
+         }},
+        {"an image", receivedImage("img-later", jpegBytes({40, 30})),
+         [&](ChatMsgPtr &copy) { return engine->imageDownload(copy); }},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        ChatMsgPtr copy = stored(each.msg);
+        ChatMsgPtr other = stored(each.msg);
+        ASSERT_TRUE(engine->setIsPlayedStatus(other, true));
+        ASSERT_TRUE(engine->updateChatMsgExtra(group, each.msg->localID(), "translated", "Notizen"));
+
+        status.clear();
+        ASSERT_EQ(each.download(copy), 0);
+        ASSERT_TRUE(status.waitFor(2)) << "its start and its end";
+        const ChatMsgPtr row = stored(each.msg);
+        EXPECT_TRUE(row->decodeFromExtra("IsPlayed").toBool());
+        EXPECT_EQ(row->translated(), "Notizen");
+        EXPECT_TRUE(hasState(row, FileTransferStatus::DownloadComplete));
+        EXPECT_FALSE(row->decodeFromExtra("localPath").toString().isEmpty());
+        EXPECT_EQ(row->decodeFromExtra("localPath"), copy->decodeFromExtra("localPath"));
+    }
+}

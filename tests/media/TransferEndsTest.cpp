@@ -176,25 +176,62 @@ TEST_F(TransferEnds, AStartWhileADownloadEndsKeepsBothFlags)
     }
 }
 
-/// An end that waits for the database stores the message as it is once its turn comes, with what a start
-/// merged meanwhile.
-TEST_F(TransferEnds, AnEndThatWaitsForTheStoreStoresWhatAStartMergedMeanwhile)
+/// An end that waits for the database keeps what a start stores meanwhile: each stores its own flag on top of
+/// what the other stored.
+TEST_F(TransferEnds, AnEndThatWaitsForTheStoreKeepsWhatAStartStoresMeanwhile)
 {
     OwnTransfers ours(*engine, store());
     const ChatMsgPtr msg = receivedFile("notes.txt", "notes");
-    IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::DownloadComplete);
+    ours.enter(msg, "download");
     {
         OtherWriter writer(DataBaseEngine::filePath());
         ASSERT_TRUE(writer.holds());
-        std::thread end([&] { ours.transfers.persist(msg); });
-        // Well within the store's patience with a busy file.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        IxoChatEngine::mergeTransferState(*msg, FileTransferStatus::SaveInProgress);
+        std::thread end([&] {
+            ours.completion.onFileTransferTaskFinish("download", FileTransferStatus::DownloadComplete,
+                                                     {{"filePath", own.filePath("notes.txt")}}, 0, 1);
+        });
+        EXPECT_TRUE(waitUntil([&] { return hasState(msg, FileTransferStatus::DownloadComplete); }));
+        std::thread start([&] { EXPECT_EQ(ours.downloads.fileSaveToCloud(msg, 1), 0); });
+        EXPECT_TRUE(waitUntil([&] { return hasState(msg, FileTransferStatus::SaveInProgress); }));
         writer.release();
         end.join();
+        start.join();
     }
     EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::DownloadComplete));
     EXPECT_TRUE(hasState(stored(msg), FileTransferStatus::SaveInProgress));
+}
+
+/// An acknowledgement that lands on one thread while a transfer of the same message ends on another, from a
+/// copy read while it was on its way: each stores what it changed, and neither loses the other's write.
+TEST_F(TransferEnds, AnAcknowledgementRacingATransfersEndLosesNeitherWrite)
+{
+    OwnTransfers ours(*engine, store());
+    // A long extra keeps each write busy for a while, so that the two sides overlap in every round.
+    const QString padding(1 << 18, u'x');
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const ChatMsgPtr copy = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+        copy->setType(ChatMsgType::File);
+        copy->setSentStatus(SentStatus::Sending);
+        copy->encodeToExtra("padding", padding);
+        addMessage(copy);
+        const ChatMsgPtr sending = stored(copy);
+        const quint64 msgID = 9000 + round;
+        const QString save = QStringLiteral("save %1").arg(round);
+        ours.enter(copy, save);
+
+        runTogether(
+            [&] {
+                ours.completion.onFileTransferTaskFinish(save, FileTransferStatus::SaveComplete,
+                                                         {{"fileId", 77}}, 0, 1);
+            },
+            [&] { store().updateAckedChatMsg(sending, msgID); });
+        const ChatMsgPtr row = stored(copy);
+        EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(row->msgID(), msgID);
+        EXPECT_TRUE(hasState(row, FileTransferStatus::SaveComplete));
+        EXPECT_TRUE(row->decodeFromExtra("isSavedToCloud").toBool());
+    }
 }
 
 /// A message that failed counts as sending until its failure is stored: a resend that passed meanwhile would

@@ -153,6 +153,32 @@ TEST_F(Snapshot, ChangesThatTheContactsEngineLearnsAreKeptAndPublished)
     EXPECT_TRUE(engine->findSession(single) && engine->findSession(added));
 }
 
+/// The contacts engine's copies of a message may be older than what the store holds: they bring a new content
+/// and change nothing else.
+TEST_F(Snapshot, AMessageThatTheContactsEngineRetellsKeepsWhatOnlyTheStoreHolds)
+{
+    const ChatMsgPtr own = addMessage(sampleMessage(group, 2, Sandbox::Sandbox::ownUid));
+    const std::pair<QString, QVariant> notes[] = {
+        {"translated", "zwei"}, {"IsSensitiveMsg", true}, {"transferState", 0x800}};
+    for (const auto &[key, value] : notes)
+        ASSERT_TRUE(engine->updateChatMsgExtra(group, own->localID(), key, value));
+
+    // A fresh object of the contacts engine's, read while the message was on its way.
+    const ChatMsgPtr retold = sampleMessage(group, 2);
+    retold->setContent("edited");
+    retold->setSentStatus(SentStatus::Sending);
+    Q_EMIT ContactsEngine::instance()->updateChatMsgs({retold});
+    settle();
+
+    ChatMsgPtr row;
+    ASSERT_TRUE(engine->getChatMsgByMsgID(group, 2, row));
+    EXPECT_EQ(row->content(), "edited");
+    for (const auto &[key, value] : notes)
+        EXPECT_EQ(row->decodeFromExtra(key), value) << key.toStdString();
+    EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(row->localID(), own->localID());
+}
+
 TEST_F(Snapshot, HeldRecallReachesALaterFragment)
 {
     sandbox.server().recall(group, Sandbox::Sandbox::peerUid, 7);
