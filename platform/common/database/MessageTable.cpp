@@ -156,7 +156,8 @@ void MessageTable::savePending(const Row &row, quint64 newestKnownId)
 void MessageTable::acknowledge(Row row)
 {
     if (const auto stored = byLocalID(row.clusterID, row.localID)) {
-        row.extra = JsonText::merged(stored->extra, row.extra);
+        // The acknowledged object was read when the message was sent; what was stored since is newer.
+        row.extra = JsonText::merged(row.extra, stored->extra);
         row.isRemoved |= stored->isRemoved;
     }
     if (const auto twin = byMsgID(row.clusterID, row.msgID); twin && twin->localID != row.localID) {

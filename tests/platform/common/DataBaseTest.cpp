@@ -204,6 +204,25 @@ TEST_F(MessageDatabase, AnAcknowledgementOntoAnIdThatHistoryStoredLeavesOneRowWi
     EXPECT_TRUE(database().getChatMsgByLocalID(group, sent->localID(), byLocal));
 }
 
+TEST_F(MessageDatabase, AnAcknowledgementKeepsTheExtraKeysStoredSinceTheMessageWasSent)
+{
+    const ChatMsgPtr sent = message(0, ownUid);
+    sent->encodeToExtra(QStringLiteral("state"), QStringLiteral("as sent"));
+    save({sent});
+    database().updateChatMsgExtra(group, sent->localID(), QStringLiteral("state"),
+                                  QStringLiteral("stored since"));
+    database().updateChatMsgExtra(group, sent->localID(), QStringLiteral("played"), true);
+
+    sent->setMsgID(12);
+    database().updateAckedChatMsg(sent);
+
+    const ChatMsgPtr stored = byMsgID(12);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(stored->decodeFromExtra(QStringLiteral("state")).toString(), QStringLiteral("stored since"));
+    EXPECT_TRUE(stored->decodeFromExtra(QStringLiteral("played")).toBool());
+}
+
 TEST_F(MessageDatabase, ADeletedRowIsFoundByIdSkippedAsTheLastAndRevivedByAResend)
 {
     const ChatMsgPtr older = message(1);
