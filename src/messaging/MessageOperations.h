@@ -25,8 +25,8 @@ class MessagePublisher;
 enum class AnswerKey {
     /// Its sequence names a request that the engine sent about the message that the answer names.
     Request,
-    /// By the key that its kind gives it: an acknowledgement by its chat and its chat sequence, the local id
-    /// of the message.
+    /// By the key that its kind gives it: an acknowledgement by its chat sequence, the local id of the
+    /// message.
     Message,
     /// It repeats an answer that was matched by its message, under the same sequence of the server's own; it
     /// changes nothing.

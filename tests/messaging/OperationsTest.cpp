@@ -417,6 +417,24 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
             }
         }
 
+        // A repeat of an answer under a sequence of the server's is known for what it is, also while another
+        // operation on its message waits; one without a sequence can't be told from that one's answer.
+        if (sequence != Sequence::None) {
+            ChatMsgPtr target = sendText(group);
+            SignalLog shown(engine, &ChatEngine::recoverChatMsg);
+            engine->showHideChatMsg(target);
+            settle();
+            server().delay<ChatHideShow>();
+            engine->showHideChatMsg(target, true);
+            server().repeatLastAcknowledgement();
+            server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+            server().answerHeld();
+            server().restore();
+            settle();
+            EXPECT_EQ(shown.count(), 0);
+            EXPECT_TRUE(stored(group, target->localID())->isDeleted());
+        }
+
         // Nor does a sequence of the server's name anything for the next engine.
         restart();
         ChatMsgPtr later = sendText(group);
