@@ -40,7 +40,8 @@ public:
         Echo,
         /// None: the answer names its request by the key that its kind gives.
         None,
-        /// One of the server's own, which names no request of the client's.
+        /// One of the server's own, counted from 1 as the client counts its requests, so that it may name
+        /// another request of the client's.
         Own,
         /// The same of the server's own in every answer.
         Same,
@@ -49,7 +50,12 @@ public:
     ChatServer();
     ~ChatServer() override;
 
-    void answerWith(AnswerSequence sequence) { m_answerSequence = sequence; }
+    /// Own numbers count from 1 again.
+    void answerWith(AnswerSequence sequence)
+    {
+        m_answerSequence = sequence;
+        m_lastOwnSequence = 0;
+    }
     /// Delivers the latest acknowledgement once more, as a server that repeats itself.
     void repeatLastAcknowledgement();
     /// What AnswerSequence::Same gives.
@@ -88,7 +94,7 @@ private:
 
     History m_history;
     std::atomic<AnswerSequence> m_answerSequence = AnswerSequence::Echo;
-    std::atomic<quint32> m_lastOwnSequence = 0x8000'0000;
+    std::atomic<quint32> m_lastOwnSequence = 0;
     std::mutex m_lastAckMutex;
     std::optional<GroupChatRecvAckResponse> m_lastAck;
 };

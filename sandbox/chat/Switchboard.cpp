@@ -24,9 +24,17 @@ void Switchboard::setRecording(bool recording)
 
 void Switchboard::restore()
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_orders.clear();
+        m_linger = {};
+    }
+    answerHeld();
+}
+
+void Switchboard::answerHeld()
+{
     std::unique_lock lock(m_mutex);
-    m_orders.clear();
-    m_linger = {};
     const auto held = std::exchange(m_held, {});
     lock.unlock();
     for (const RequestPtr &request : held)

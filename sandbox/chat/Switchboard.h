@@ -80,6 +80,8 @@ public:
     }
     /// Forgets the orders, a linger among them, and answers what was held back.
     void restore();
+    /// Answers what was held back, in order, under the orders that hold now, which stay.
+    void answerHeld();
 
     /// The code that a handler should answer \a request with.
     quint32 resultFor(const IRequest &request) const;

@@ -65,12 +65,30 @@ void AckTracker::failOverdueSends()
     }
 }
 
-/// A server need not echo the request's sequence: it may leave it 0, or fill in one of its own.
-AnswerKey AckTracker::keyOf(const GroupChatRecvAckResponse &ack) const
+/// A server need not echo the request's sequence: it may leave it 0, or fill in one of its own, which may be
+/// that of another request of the engine's. Only a repeat of one answer carries the same of its own.
+AnswerKey AckTracker::hear(const GroupChatRecvAckResponse &ack)
 {
     const quint32 sequence = ack.GetSequence();
-    return m_sendWaitList.knows(sequence) || m_operations.knows(ack) ? AnswerKey::Request
-                                                                     : AnswerKey::Message;
+    const ClusterID id = clusterOf(ack);
+    if (m_sendWaitList.names(sequence, ack.GetChatSequence(), id) || m_operations.names(ack)) {
+        serverEchoesSequences() = true;
+        return AnswerKey::Request;
+    }
+    if (sequence == 0)
+        return AnswerKey::Message;
+    const Heard heard{ack.GetChatSequence(), id, ack.GetMsgID(), ack.GetChatRspCode()};
+    const bool isRepeat = m_heard.with([&](EndedRequests<Heard> &earlier) {
+        const Heard *const same = earlier.find(sequence);
+        if (same && *same == heard)
+            return true;
+        earlier.remember(sequence, heard);
+        return false;
+    });
+    if (!isRepeat)
+        return AnswerKey::Message;
+    qCInfo(lcMessaging) << "repeated answer changes nothing, localID:" << heard.localId;
+    return AnswerKey::Repeat;
 }
 
 void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
@@ -80,8 +98,8 @@ void AckTracker::popFromWait(const GroupChatRecvAckResponse &ack)
                         << ",localID:" << ack.GetChatSequence() << ", msgID:" << ack.GetMsgID()
                         << ",timestamp:" << ack.GetTimestamp() << ",replacedMsg" << replacedMsg;
 
-    const AnswerKey key = keyOf(ack);
-    if (m_operations.complete(ack, key))
+    const AnswerKey key = hear(ack);
+    if (key == AnswerKey::Repeat || m_operations.complete(ack, key))
         return;
     SendWaitList::Taken send = takeSend(ack, key);
     const ChatMsgPtr msg = send.msg();
@@ -107,8 +125,8 @@ void AckTracker::processRecvAckError(const GroupChatRecvAckResponse &ack)
     const quint32 code = ack.GetChatRspCode();
     qCWarning(lcMessaging).noquote() << "error code:" << responseCodeText(code);
 
-    const AnswerKey key = keyOf(ack);
-    if (m_operations.abandon(ack, key))
+    const AnswerKey key = hear(ack);
+    if (key == AnswerKey::Repeat || m_operations.abandon(ack, key))
         return;
     // Any other refusal of a send ends as a time-out.
     if (code != ResponseCode::ClusterMuted && code != ResponseCode::MemberMuted
@@ -155,8 +173,12 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, An
     SendWaitList::Taken send = m_sendWaitList.take(localId);
     if (key == AnswerKey::Message && !send.msg() && m_operations.hearLate(ack, key))
         return {};
-    if (send.msg())
+    if (send.msg()) {
+        // Its answer came without its request's sequence.
+        if (key == AnswerKey::Message)
+            serverEchoesSequences() = false;
         return send;
+    }
     ChatMsgPtr stored;
     m_store.getBizChatMsgByLocalID(clusterOf(ack), localId, stored);
     if (!stored)

@@ -17,9 +17,10 @@ class SequenceForwardTool;
 
 /// Ends every send whose request has left: acknowledged, refused or timed out.
 ///
-/// An answer whose sequence names a request of the engine's (waiting, given up or ended) belongs to that
-/// request. Any other is matched by its chat sequence, the local id of its message, which a send and every
-/// operation on the message share; it ends at most one of them.
+/// An answer whose sequence names a request of the engine's (waiting, given up or ended) about the message
+/// that the answer names, by its chat and chat sequence, belongs to that request. Any other is matched by its
+/// chat sequence, the local id of its message, which a send and every operation on the message share; it ends
+/// at most one of them. A sequence of the server's own only tells a repeat of an answer.
 class AckTracker
 {
 public:
@@ -37,7 +38,20 @@ public:
     void failOverdueSends();
 
 private:
-    AnswerKey keyOf(const GroupChatRecvAckResponse &ack) const;
+    /// An answer that was matched by its message, by the sequence that it came with.
+    struct Heard
+    {
+        quint64 localId;
+        ClusterID cluster;
+        quint64 msgId;
+        quint32 code;
+
+        friend bool operator==(const Heard &, const Heard &) = default;
+    };
+
+    /// How \a ack is matched. It also shows whether the server echoes the engine's sequences, and is
+    /// remembered, so that a repeat of it is known.
+    AnswerKey hear(const GroupChatRecvAckResponse &ack);
     void popFromWait(const GroupChatRecvAckResponse &ack);
     void processRecvAckError(const GroupChatRecvAckResponse &ack);
     SendWaitList::Taken takeSend(const GroupChatRecvAckResponse &ack, AnswerKey key);
@@ -51,6 +65,7 @@ private:
     MessageOperations &m_operations;
     SequenceForwardTool &m_forwarder;
     SendWaitList m_sendWaitList;
+    Locked<EndedRequests<Heard>> m_heard;
 };
 
 } // namespace IxoChatEngine

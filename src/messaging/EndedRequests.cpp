@@ -9,4 +9,10 @@ Locked<EndedRequests<EarlierRequest>> &earlierRequests()
     return *requests;
 }
 
+std::atomic_bool &serverEchoesSequences()
+{
+    static std::atomic_bool echoes = true;
+    return echoes;
+}
+
 } // namespace IxoChatEngine

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/common/ClusterID.h"
 #include "support/Locked.h"
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <unordered_map>
@@ -52,16 +54,32 @@ private:
     std::unordered_map<quint32, Ended> m_bySequence;
 };
 
+/// The message that a request is about, by the keys that its answer names it by: an acknowledgement gives its
+/// chat and, as its chat sequence, its local id; a notice pin's answer its server id, and perhaps its chat.
+struct RequestedMessage
+{
+    IxoEngine::ClusterID cluster;
+    quint64 localId = 0;
+    quint64 msgId = 0;
+};
+
 /// A request of an engine that was released in this process, whose answer may still come: a send or an
 /// operation on a message.
 struct EarlierRequest
 {
-    quint64 localId = 0;
+    RequestedMessage message;
     bool isSend = false;
+    /// Answered by a notice pin's answer of its own, not by an acknowledgement.
+    bool isNoticePin = false;
 };
 
 /// The requests of the chat engines that were released in this process, for their successors, which hear
 /// their answers. Any thread.
 Locked<EndedRequests<EarlierRequest>> &earlierRequests();
+
+/// Whether the server gives its answers the sequences of the requests that they answer, as the latest answer
+/// to a request that the engine sent itself showed. Until one shows it, the server is taken to. The server
+/// outlives an engine, so its successor starts from what it learnt. Any thread.
+std::atomic_bool &serverEchoesSequences();
 
 } // namespace IxoChatEngine

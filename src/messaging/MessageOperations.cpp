@@ -38,15 +38,15 @@ MessageOperations::~MessageOperations()
     const std::lock_guard lock(m_mutex);
     earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
         // The unanswered last, as their answers are the likelier to come.
-        // A sequence of the server's own names no request.
         m_answered.forEach([&](quint32 sequence, const Answered &answered) {
-            if (!answered.answerMsgId)
-                earlier.remember(sequence, {answered.localId});
+            earlier.remember(sequence, {answered.message, false, answered.kind == Kind::PinNotice});
         });
         for (const GivenUp &givenUp : m_givenUp)
-            earlier.remember(givenUp.requestSequence, {givenUp.localId});
+            earlier.remember(givenUp.requestSequence,
+                             {givenUp.message, false, givenUp.kind == Kind::PinNotice});
         for (const Operation &operation : m_waiting)
-            earlier.remember(operation.requestSequence, {operation.msg->localID()});
+            earlier.remember(operation.requestSequence,
+                             {operation.message, false, operation.kind == Kind::PinNotice});
     });
 }
 
@@ -99,34 +99,40 @@ bool MessageOperations::isWaiting(quint64 localId) const
 {
     const std::lock_guard lock(m_mutex);
     return std::any_of(m_waiting.begin(), m_waiting.end(),
-                       [&](const Operation &operation) { return operation.msg->localID() == localId; });
+                       [&](const Operation &operation) { return operation.message.localId == localId; });
 }
 
-bool MessageOperations::knows(quint32 sequence) const
+bool MessageOperations::names(const GroupChatRecvAckResponse &ack) const
+{
+    const ClusterID id = clusterOf(ack);
+    return names(ack.GetSequence(), [&](bool isNoticePin, const RequestedMessage &message) {
+        return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
+    });
+}
+
+/// A server may number its answers itself, so that a sequence of the engine's comes with an answer to
+/// another request.
+bool MessageOperations::names(quint32 sequence, const IsAbout &isAbout) const
 {
     if (sequence == 0)
         return false;
+    const auto isNamed = [&](Kind kind, quint32 requestSequence, const RequestedMessage &message) {
+        return requestSequence == sequence && isAbout(kind == Kind::PinNotice, message);
+    };
     const std::lock_guard lock(m_mutex);
-    const Answered *const answered = m_answered.find(sequence);
-    return (answered && !answered->answerMsgId) || earlierOperation(sequence)
-           || std::any_of(m_waiting.begin(), m_waiting.end(),
-                          [&](const Operation &operation) { return operation.requestSequence == sequence; })
-           || std::any_of(m_givenUp.begin(), m_givenUp.end(),
-                          [&](const GivenUp &givenUp) { return givenUp.requestSequence == sequence; });
-}
-
-bool MessageOperations::knows(const GroupChatRecvAckResponse &ack) const
-{
-    if (ack.GetSequence() == 0)
-        return false;
-    {
-        const std::lock_guard lock(m_mutex);
-        const Answered *const answered = m_answered.find(ack.GetSequence());
-        if (answered && answered->answerMsgId && answered->localId == ack.GetChatSequence()
-            && answered->answerMsgId == ack.GetMsgID())
-            return true;
-    }
-    return knows(ack.GetSequence());
+    if (const Answered *const answered = m_answered.find(sequence);
+        answered && isAbout(answered->kind == Kind::PinNotice, answered->message))
+        return true;
+    if (const std::optional<EarlierRequest> earlier = earlierOperation(sequence);
+        earlier && isAbout(earlier->isNoticePin, earlier->message))
+        return true;
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [&](const Operation &operation) {
+                           return isNamed(operation.kind, operation.requestSequence, operation.message);
+                       })
+           || std::any_of(m_givenUp.begin(), m_givenUp.end(), [&](const GivenUp &givenUp) {
+                  return isNamed(givenUp.kind, givenUp.requestSequence, givenUp.message);
+              });
 }
 
 bool MessageOperations::complete(const GroupChatRecvAckResponse &ack, AnswerKey key)
@@ -163,26 +169,24 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack, AnswerKey 
     // The server answers in order, so the oldest one of the message is answered first. A notice pin is
     // answered by a response of its own.
     const ClusterID id = clusterOf(ack);
-    const std::optional<GivenUp> late = takeGivenUp(
-        [&](const GivenUp &givenUp) {
-            if (key == AnswerKey::Request)
-                return givenUp.requestSequence == ack.GetSequence();
-            return givenUp.kind != Kind::PinNotice && givenUp.localId == ack.GetChatSequence()
-                   && givenUp.cluster == id;
-        },
-        key == AnswerKey::Message ? &ack : nullptr);
+    const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
+        if (key == AnswerKey::Request)
+            return givenUp.requestSequence == ack.GetSequence();
+        return givenUp.kind != Kind::PinNotice && givenUp.message.localId == ack.GetChatSequence()
+               && givenUp.message.cluster == id;
+    });
     if (!late)
         return key == AnswerKey::Request && hearSecondAnswer(ack.GetSequence());
 
     ChatMsgPtr msg;
-    m_store.getChatMsgByMsgID(late->cluster, late->msgId, msg);
+    m_store.getChatMsgByMsgID(late->message.cluster, late->message.msgId, msg);
     const bool isDone = ack.GetChatRspCode() == ResponseCode::Success && msg;
     // A recall is final; a hide holds only while nothing else was asked of its message, such as a show.
     const bool isRecall = isDone && late->kind == Kind::Recall && !msg->isUndone();
     const bool isHide = isDone && late->kind == Kind::Hide && !late->isSuperseded && !msg->isDeleted();
     qCInfo(lcMessaging) << "late answer to a given-up" << nameOf(late->kind)
                         << (isRecall || isHide ? "carried out" : "changes nothing")
-                        << ", code:" << ack.GetChatRspCode() << ",localID:" << late->localId;
+                        << ", code:" << ack.GetChatRspCode() << ",localID:" << late->message.localId;
     if (isRecall)
         completeRecall(msg, ack);
     else if (isHide)
@@ -193,29 +197,30 @@ bool MessageOperations::hearLate(const GroupChatRecvAckResponse &ack, AnswerKey 
 void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Response &response)
 {
     const quint32 sequence = response.GetSequence();
-    const bool isOwnRequest = knows(sequence);
     // Server ids count within a chat, which the answer need not name.
     const ClusterID id = clusterOf(response);
     const bool namesChat = response.GetClusterID() != 0;
-    const auto isForPin = [&](Kind kind, quint32 requestSequence, const ClusterID &cluster, quint64 msgId) {
-        if (kind != Kind::PinNotice)
-            return false;
-        if (isOwnRequest)
-            return requestSequence == sequence;
-        return msgId == response.GetSetMsgID() && (!namesChat || cluster == id);
+    const auto isAbout = [&](bool isNoticePin, const RequestedMessage &message) {
+        return isNoticePin && message.msgId == response.GetSetMsgID()
+               && (!namesChat || message.cluster == id);
+    };
+    const bool isOwnRequest = names(sequence, isAbout);
+    const auto isForPin = [&](Kind kind, quint32 requestSequence, const RequestedMessage &message) {
+        return isAbout(kind == Kind::PinNotice, message) && (!isOwnRequest || requestSequence == sequence);
     };
 
     const std::optional<Operation> pin = takeAnswered([&](const Operation &operation) {
-        const ChatMsg &msg = *operation.msg;
-        return int(isForPin(operation.kind, operation.requestSequence, msg.clusterID(), msg.msgID()));
+        return int(isForPin(operation.kind, operation.requestSequence, operation.message));
     });
-    if (!pin) {
+    if (pin) {
+        serverEchoesSequences() = isOwnRequest;
+    } else {
         const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
-            return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.cluster, givenUp.msgId);
+            return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.message);
         });
         if (late) {
             qCInfo(lcMessaging) << "late answer to a given-up notice pin changes nothing, code:"
-                                << response.GetResponseCode() << ",localID:" << late->localId;
+                                << response.GetResponseCode() << ",localID:" << late->message.localId;
         } else if (isOwnRequest) {
             hearSecondAnswer(sequence);
         }
@@ -266,22 +271,21 @@ bool MessageOperations::addIfDelivered(Kind kind, const ChatMsgPtr &msg, quint32
 
 quint64 MessageOperations::add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered)
 {
-    const quint64 localId = msg->localID();
+    const RequestedMessage message{msg->clusterID(), msg->localID(), msg->msgID()};
     const std::lock_guard lock(m_mutex);
     for (GivenUp &earlier : m_givenUp)
-        earlier.isSuperseded = earlier.isSuperseded || earlier.localId == localId;
-    m_waiting.push_back(
-        {kind, msg, requestSequence, IxoTime::getDateTime().toMSecsSinceEpoch(), ++m_lastSerial, isEntered});
+        earlier.isSuperseded = earlier.isSuperseded || earlier.message.localId == message.localId;
+    m_waiting.push_back({kind, msg, message, requestSequence, IxoTime::getDateTime().toMSecsSinceEpoch(),
+                         ++m_lastSerial, isEntered});
 
     // One leaves at most, and only those after it are younger.
     if (m_waiting.size() > m_bound.most()) {
         const Operation &leaving = m_waiting.front();
         const bool isSuperseded =
             std::any_of(m_waiting.begin() + 1, m_waiting.end(), [&](const Operation &later) {
-                return later.msg->localID() == leaving.msg->localID();
+                return later.message.localId == leaving.message.localId;
             });
-        m_givenUp.push_back({leaving.kind, leaving.msg->clusterID(), leaving.msg->localID(),
-                             leaving.msg->msgID(), leaving.requestSequence, isSuperseded});
+        m_givenUp.push_back({leaving.kind, leaving.message, leaving.requestSequence, isSuperseded});
     }
     m_bound.trim(m_waiting);
     m_givenUpBound.trim(m_givenUp);
@@ -304,8 +308,7 @@ void MessageOperations::withdraw(quint64 serial)
 }
 
 std::optional<MessageOperations::Operation>
-MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank,
-                                const GroupChatRecvAckResponse *byMessage)
+MessageOperations::takeAnswered(const std::function<int(const Operation &)> &rank)
 {
     const std::lock_guard lock(m_mutex);
     auto best = m_waiting.end();
@@ -320,37 +323,39 @@ MessageOperations::takeAnswered(const std::function<int(const Operation &)> &ran
         return std::nullopt;
     Operation taken = std::move(*best);
     m_waiting.erase(best);
-    rememberAnswered(taken.kind, taken.msg->localID(), taken.requestSequence, byMessage);
+    m_answered.remember(taken.requestSequence, {taken.kind, taken.message});
     return taken;
 }
 
 /// All operations on a message share its local id; those that the engine sent are told apart by their
 /// request's sequence. By the local id alone, the others are answered in order, but one whose answer was lost
-/// must not take the answer to a later one. An answer that carries a sequence, but not one of the engine's,
-/// is rather for a request that the engine did not send itself: a pin. A notice pin is answered by a response
-/// of its own, never by an acknowledgement.
+/// must not take the answer to a later one. From a server that echoes the engine's sequences, an answer that
+/// carries another is rather for a request that the engine did not send itself, a pin, which may come before
+/// the answer to an earlier request; a server that numbers its answers itself answers in order. A notice pin
+/// is answered by a response of its own, never by an acknowledgement.
 std::optional<MessageOperations::Operation>
 MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key)
 {
     const qint64 overdue = IxoTime::getDateTime().toMSecsSinceEpoch() - intervals().sendTimeout.count();
-    const bool carriesSequence = ack.GetSequence() != 0;
-    return takeAnswered(
-        [&](const Operation &operation) {
-            if (operation.kind == Kind::PinNotice)
-                return 0;
-            if (key == AnswerKey::Request)
-                return int(operation.requestSequence == ack.GetSequence());
-            if (operation.msg->localID() != ack.GetChatSequence())
-                return 0;
-            const bool isSentByOther = carriesSequence && operation.requestSequence == 0;
-            return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
-        },
-        key == AnswerKey::Message ? &ack : nullptr);
+    const bool isOthersSequence = ack.GetSequence() != 0 && serverEchoesSequences();
+    std::optional<Operation> taken = takeAnswered([&](const Operation &operation) {
+        if (operation.kind == Kind::PinNotice)
+            return 0;
+        if (key == AnswerKey::Request)
+            return int(operation.requestSequence == ack.GetSequence());
+        if (operation.message.localId != ack.GetChatSequence())
+            return 0;
+        const bool isSentByOther = isOthersSequence && operation.requestSequence == 0;
+        return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
+    });
+    // The answer to a request of the engine's came without its sequence.
+    if (taken && key == AnswerKey::Message && taken->requestSequence != 0)
+        serverEchoesSequences() = false;
+    return taken;
 }
 
 std::optional<MessageOperations::GivenUp>
-MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
-                               const GroupChatRecvAckResponse *byMessage)
+MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &matches)
 {
     const std::lock_guard lock(m_mutex);
     const auto match = std::find_if(m_givenUp.begin(), m_givenUp.end(), matches);
@@ -358,20 +363,8 @@ MessageOperations::takeGivenUp(const std::function<bool(const GivenUp &)> &match
         return std::nullopt;
     const GivenUp taken = *match;
     m_givenUp.erase(match);
-    rememberAnswered(taken.kind, taken.localId, taken.requestSequence, byMessage);
+    m_answered.remember(taken.requestSequence, {taken.kind, taken.message});
     return taken;
-}
-
-void MessageOperations::rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
-                                         const GroupChatRecvAckResponse *byMessage)
-{
-    m_answered.remember(requestSequence, {kind, localId});
-    if (!byMessage || byMessage->GetSequence() == requestSequence)
-        return;
-    // Never in place of a request of the engine's that went with the same number.
-    if (const Answered *const earlier = m_answered.find(byMessage->GetSequence());
-        !earlier || earlier->answerMsgId)
-        m_answered.remember(byMessage->GetSequence(), {kind, localId, byMessage->GetMsgID()});
 }
 
 bool MessageOperations::hearSecondAnswer(quint32 sequence) const
@@ -379,25 +372,25 @@ bool MessageOperations::hearSecondAnswer(quint32 sequence) const
     const std::lock_guard lock(m_mutex);
     if (const Answered *const answered = m_answered.find(sequence)) {
         qCInfo(lcMessaging) << "second answer to a" << nameOf(answered->kind)
-                            << "changes nothing, localID:" << answered->localId;
+                            << "changes nothing, localID:" << answered->message.localId;
         return true;
     }
     // Its engine is gone, and with it what the request was for.
-    const std::optional<quint64> earlier = earlierOperation(sequence);
+    const std::optional<EarlierRequest> earlier = earlierOperation(sequence);
     if (earlier)
         qCInfo(lcMessaging) << "answer to an operation of an earlier engine changes nothing, localID:"
-                            << *earlier;
+                            << earlier->message.localId;
     return earlier.has_value();
 }
 
-std::optional<quint64> MessageOperations::earlierOperation(quint32 sequence)
+std::optional<EarlierRequest> MessageOperations::earlierOperation(quint32 sequence)
 {
     return earlierRequests().with(
-        [&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<quint64> {
+        [&](const EndedRequests<EarlierRequest> &earlier) -> std::optional<EarlierRequest> {
             const EarlierRequest *const request = earlier.find(sequence);
             if (!request || request->isSend)
                 return std::nullopt;
-            return request->localId;
+            return *request;
         });
 }
 

@@ -23,11 +23,14 @@ class MessagePublisher;
 
 /// How an answer is matched to the request that it answers.
 enum class AnswerKey {
-    /// Its sequence names a request that the engine sent.
+    /// Its sequence names a request that the engine sent about the message that the answer names.
     Request,
     /// By the key that its kind gives it: an acknowledgement by its chat sequence, the local id of the
     /// message.
     Message,
+    /// It repeats an answer that was matched by its message, under the same sequence of the server's own; it
+    /// changes nothing.
+    Repeat,
 };
 
 /// The user's recalls, hides, shows and pins, from the request (any thread) to the server's answer.
@@ -63,12 +66,9 @@ public:
 
     /// Whether an operation on the message with \a localId awaits its answer.
     bool isWaiting(quint64 localId) const;
-    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
-    /// also of an earlier engine.
-    bool knows(quint32 sequence) const;
-    /// The same for an acknowledgement, or whether it repeats one that was matched by its message: the same
-    /// sequence, one of the server's, for the same message and with the same server id.
-    bool knows(const GroupChatRecvAckResponse &ack) const;
+    /// Whether the sequence of \a ack is that of a request for an operation on the message that it names,
+    /// that waits, was given up or ended lately, also of an earlier engine.
+    bool names(const GroupChatRecvAckResponse &ack) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
     bool complete(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Forgets the operation that the server refused. False when \a ack answers none that waits.
@@ -94,6 +94,8 @@ private:
     {
         Kind kind;
         ChatMsgPtr msg;
+        /// As it was asked for.
+        RequestedMessage message;
         /// The sequence of the request that the engine sent; 0 for a pin, which the contacts engine sends.
         quint32 requestSequence;
         qint64 requestedAt;
@@ -107,9 +109,7 @@ private:
     struct GivenUp
     {
         Kind kind;
-        ClusterID cluster;
-        quint64 localId;
-        quint64 msgId;
+        RequestedMessage message;
         quint32 requestSequence;
         /// Another operation on the message was asked for after it.
         bool isSuperseded = false;
@@ -119,11 +119,12 @@ private:
     struct Answered
     {
         Kind kind;
-        quint64 localId;
-        /// Answered by its message, under a sequence of the server's that may come again in any answer: the
-        /// server id that the answer gave tells a second one of it.
-        std::optional<quint64> answerMsgId = std::nullopt;
+        RequestedMessage message;
     };
+
+    /// Whether a request, answered by a notice pin's answer or else by an acknowledgement, is one that an
+    /// answer names: of its kind, about the message that it names.
+    using IsAbout = std::function<bool(bool isNoticePin, const RequestedMessage &message)>;
 
     static const char *nameOf(Kind kind);
 
@@ -132,22 +133,17 @@ private:
     quint64 add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered);
     void enter(quint64 serial);
     void withdraw(quint64 serial);
-    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered,
-    /// \a byMessage where the answer was matched by its message.
-    std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank,
-                                          const GroupChatRecvAckResponse *byMessage = nullptr);
+    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
+    /// also of an earlier engine, and that \a isAbout the message that the answer names.
+    bool names(quint32 sequence, const IsAbout &isAbout) const;
+    /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered.
+    std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
-    std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches,
-                                       const GroupChatRecvAckResponse *byMessage = nullptr);
-    /// Remembers the operation as answered under its request's sequence, so that a second answer with it is
-    /// known, and by one that it was matched to by its message (a pin's, or one of a server that fills in its
-    /// own sequences), so that a repeat of that answer is.
-    void rememberAnswered(Kind kind, quint64 localId, quint32 requestSequence,
-                          const GroupChatRecvAckResponse *byMessage = nullptr);
+    std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches);
     /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
     bool hearSecondAnswer(quint32 sequence) const;
-    /// The local id of the message of an earlier engine's operation that went with \a sequence.
-    static std::optional<quint64> earlierOperation(quint32 sequence);
+    /// The earlier engine's operation that went with \a sequence.
+    static std::optional<EarlierRequest> earlierOperation(quint32 sequence);
 
     void completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack);
     void completeHideShow(const ChatMsgPtr &msg, bool isVisible, const GroupChatRecvAckResponse &ack);

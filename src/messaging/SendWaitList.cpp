@@ -1,5 +1,6 @@
 #include "messaging/SendWaitList.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace IxoChatEngine {
@@ -40,10 +41,10 @@ SendWaitList::~SendWaitList()
     const std::lock_guard lock(m_mutex);
     earlierRequests().with([&](EndedRequests<EarlierRequest> &earlier) {
         m_ended.forEach([&](quint32 sequence, const Ended &ended) {
-            earlier.remember(sequence, {ended.localId, true});
+            earlier.remember(sequence, {{ended.cluster, ended.localId}, true});
         });
         for (const auto &[localId, entry] : m_byLocalId)
-            earlier.remember(entry.requestSequence, {localId, true});
+            earlier.remember(entry.requestSequence, {{entry.cluster, localId}, true});
     });
 }
 
@@ -51,7 +52,8 @@ void SendWaitList::push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requ
 {
     const quint64 localId = msg->localID();
     const std::lock_guard lock(m_mutex);
-    m_byLocalId.emplace(localId, Entry{msg, waitingSince, m_nextPosition++, requestSequence});
+    m_byLocalId.emplace(localId,
+                        Entry{msg, msg->clusterID(), waitingSince, m_nextPosition++, requestSequence});
     if (requestSequence != 0)
         m_localIdBySequence.emplace(requestSequence, localId);
 }
@@ -62,11 +64,20 @@ bool SendWaitList::contains(quint64 localId) const
     return m_byLocalId.contains(localId);
 }
 
-bool SendWaitList::knows(quint32 requestSequence) const
+bool SendWaitList::names(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const
 {
+    if (requestSequence == 0)
+        return false;
     const std::lock_guard lock(m_mutex);
-    return m_localIdBySequence.contains(requestSequence) || m_ended.find(requestSequence)
-           || earlierSend(requestSequence);
+    if (const auto sent = m_localIdBySequence.find(requestSequence);
+        sent != m_localIdBySequence.end() && sent->second == localId) {
+        const auto [first, last] = m_byLocalId.equal_range(localId);
+        return std::any_of(first, last, [&](const auto &waiting) {
+            return waiting.second.requestSequence == requestSequence && waiting.second.cluster == cluster;
+        });
+    }
+    const std::optional<Ended> ended = findEnded(requestSequence);
+    return ended && ended->localId == localId && ended->cluster == cluster;
 }
 
 SendWaitList::Taken SendWaitList::take(quint64 localId)
@@ -124,6 +135,11 @@ std::vector<SendWaitList::Taken> SendWaitList::takeWaitingSince(qint64 limit)
 std::optional<SendWaitList::Ended> SendWaitList::ended(quint32 requestSequence) const
 {
     const std::lock_guard lock(m_mutex);
+    return findEnded(requestSequence);
+}
+
+std::optional<SendWaitList::Ended> SendWaitList::findEnded(quint32 requestSequence) const
+{
     if (const Ended *const ended = m_ended.find(requestSequence))
         return *ended;
     return earlierSend(requestSequence);
@@ -135,7 +151,7 @@ std::optional<SendWaitList::Ended> SendWaitList::earlierSend(quint32 requestSequ
         const EarlierRequest *const request = earlier.find(requestSequence);
         if (!request || !request->isSend)
             return std::nullopt;
-        return Ended{request->localId, true};
+        return Ended{request->message.localId, request->message.cluster, true};
     });
 }
 
@@ -146,7 +162,7 @@ void SendWaitList::remove(quint64 localId, quint64 position)
     for (auto it = first; it != last; ++it) {
         if (const Entry &entry = it->second; entry.position == position) {
             m_localIdBySequence.erase(entry.requestSequence);
-            m_ended.remember(entry.requestSequence, {localId, entry.isTimedOut});
+            m_ended.remember(entry.requestSequence, {localId, entry.cluster, entry.isTimedOut});
             m_byLocalId.erase(it);
             return;
         }

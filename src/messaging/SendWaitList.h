@@ -20,6 +20,7 @@ public:
     struct Ended
     {
         quint64 localId = 0;
+        ClusterID cluster;
         /// It ended without an answer, so that one may still come.
         bool isTimedOut = false;
     };
@@ -59,9 +60,9 @@ public:
     void push(const ChatMsgPtr &msg, qint64 waitingSince, quint32 requestSequence);
 
     bool contains(quint64 localId) const;
-    /// Whether a send that waits, or one of the latest that ended, also of an earlier engine, went with
-    /// \a requestSequence.
-    bool knows(quint32 requestSequence) const;
+    /// Whether a send of the message with \a localId in \a cluster that waits, or one of the latest that
+    /// ended, also of an earlier engine, went with \a requestSequence.
+    bool names(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const;
     /// Takes out the earliest send with this local id; empty when there is none.
     Taken take(quint64 localId);
     /// Takes out the send that went with \a requestSequence; empty when none waits.
@@ -76,6 +77,7 @@ private:
     struct Entry
     {
         ChatMsgPtr msg;
+        ClusterID cluster;
         qint64 waitingSince;
         quint64 position;
         quint32 requestSequence;
@@ -84,6 +86,8 @@ private:
     };
 
     Taken takeEntry(quint64 localId, Entry &entry);
+    /// Under the lock.
+    std::optional<Ended> findEnded(quint32 requestSequence) const;
     static std::optional<Ended> earlierSend(quint32 requestSequence);
     void remove(quint64 localId, quint64 position);
 

@@ -151,6 +151,23 @@ GroupChatRecvAckResponse answerTo(const Sandbox::ChatServer &server, quint32 cod
     return ack;
 }
 
+template <typename Request>
+quint32 lastSequenceOf(const Sandbox::ChatServer &server)
+{
+    return server.requests<Request>().back().GetSequence();
+}
+
+/// Delivers the success of the request of a kind that the client sent last, under a sequence to be given.
+template <typename Request>
+std::function<void(quint32 sequence)> acknowledgeLast(Sandbox::ChatServer &server, quint64 msgId)
+{
+    return
+        [&server, ack = answerTo<Request>(server, ResponseCode::Success, msgId)](quint32 sequence) mutable {
+            ack.sequence = sequence;
+            server.deliver(ack);
+        };
+}
+
 void answerAgain(Sandbox::ChatServer &server)
 {
     server.repeatLastAcknowledgement();
@@ -357,6 +374,67 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
 
+        // A hide or a recall waits with a pin of its message; the server refuses the first and carries out
+        // the pin. A pin's answer may come first only from a server that echoes the engine's sequences: under
+        // one of its own, what comes first answers the earlier request.
+        for (const bool isRecall : {false, true}) {
+            for (const bool isPinAnsweredFirst : {false, true}) {
+                if (isPinAnsweredFirst && sequence != Sequence::Echo)
+                    continue;
+                SCOPED_TRACE(std::string(isRecall ? "recall" : "hide") + " refused"
+                             + (isPinAnsweredFirst ? " after the pin's answer" : ""));
+                ChatMsgPtr target = sendText(group);
+                SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+                if (isPinAnsweredFirst) {
+                    server().delay<CancelChatInGroup>();
+                    server().delay<ChatHideShow>();
+                } else {
+                    server().delay();
+                }
+                if (isRecall) {
+                    engine->cancelChatMsg(target);
+                    server().refuse<CancelChatInGroup>(ResponseCode::MemberMuted);
+                } else {
+                    engine->showHideChatMsg(target);
+                    server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+                }
+                engine->setMessageToTop(target);
+                if (isPinAnsweredFirst)
+                    ASSERT_TRUE(pinned.waitFor(1));
+                server().answerHeld();
+                server().restore();
+                settle();
+                EXPECT_EQ(pinned.count(), 1);
+                const ChatMsgPtr after = stored(group, target->localID());
+                EXPECT_FALSE(after->isUndone());
+                EXPECT_FALSE(after->isDeleted());
+                // Nothing of them waits to take a later answer.
+                SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+                engine->showHideChatMsg(target);
+                settle();
+                EXPECT_EQ(hidden.count(), 1);
+                EXPECT_EQ(pinned.count(), 1);
+            }
+        }
+
+        // A repeat of an answer under a sequence of the server's is known for what it is, also while another
+        // operation on its message waits; one without a sequence can't be told from that one's answer.
+        if (sequence != Sequence::None) {
+            ChatMsgPtr target = sendText(group);
+            SignalLog shown(engine, &ChatEngine::recoverChatMsg);
+            engine->showHideChatMsg(target);
+            settle();
+            server().delay<ChatHideShow>();
+            engine->showHideChatMsg(target, true);
+            server().repeatLastAcknowledgement();
+            server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+            server().answerHeld();
+            server().restore();
+            settle();
+            EXPECT_EQ(shown.count(), 0);
+            EXPECT_TRUE(stored(group, target->localID())->isDeleted());
+        }
+
         // Nor does a sequence of the server's name anything for the next engine.
         restart();
         ChatMsgPtr later = sendText(group);
@@ -401,6 +479,152 @@ TEST_F(Operations, ANoticePinAnswerNarrowsByItsChatOnlyWhenItNamesOne)
         server().deliver(answer);
         settle();
         EXPECT_EQ(pinned.count(), 1) << name;
+    }
+}
+
+/// A server that numbers its answers itself, from 1 as the engine numbers its requests, may give an answer
+/// the sequence of a request of the engine's about another message. The answer still ends the request of the
+/// message that it names, and nothing else.
+TEST_F(Operations, AnAnswerUnderTheSequenceOfAnotherMessagesRequestEndsItsOwn)
+{
+    const struct
+    {
+        const char *name;
+        /// Asks, about \a other, for what the answer's sequence then names, and returns that sequence.
+        std::function<quint32(ChatMsgPtr &other)> ask;
+    } named[] = {
+        {"a waiting send",
+         [&](ChatMsgPtr &other) {
+             server().staySilent<ChatInGroup>();
+             other = sendText(group);
+             server().restore();
+             return lastSequenceOf<ChatInGroup>(server());
+         }},
+        {"a delivered send",
+         [&](ChatMsgPtr &other) {
+             other = sendText(group);
+             return lastSequenceOf<ChatInGroup>(server());
+         }},
+        {"a send of an earlier engine",
+         [&](ChatMsgPtr &other) {
+             server().staySilent<ChatInGroup>();
+             other = sendText(group);
+             restart();
+             server().restore();
+             return lastSequenceOf<ChatInGroup>(server());
+         }},
+        {"a waiting recall",
+         [&](ChatMsgPtr &other) {
+             other = sendText(group);
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(other);
+             server().restore();
+             return lastSequenceOf<CancelChatInGroup>(server());
+         }},
+        {"an answered hide",
+         [&](ChatMsgPtr &other) {
+             other = sendText(group);
+             engine->showHideChatMsg(other);
+             settle();
+             return lastSequenceOf<ChatHideShow>(server());
+         }},
+        {"a waiting notice pin",
+         [&](ChatMsgPtr &other) {
+             other = sendText(group);
+             server().staySilent<OperateChatOnTop>();
+             engine->operateNoticeOnTop(other);
+             server().restore();
+             return lastSequenceOf<OperateChatOnTop>(server());
+         }},
+    };
+
+    using Answer = std::function<void(quint32 sequence)>;
+    constexpr quint64 answerId = 7001;
+    const struct
+    {
+        const char *name;
+        /// Asks for what the answer answers, about \a target, and returns how to answer it.
+        std::function<Answer(ChatMsgPtr &target)> ask;
+        /// The signal that tells its end.
+        const char *done;
+    } answered[] = {
+        {"send",
+         [&](ChatMsgPtr &target) {
+             server().staySilent<ChatInGroup>();
+             target = sendText(group);
+             return acknowledgeLast<ChatInGroup>(server(), answerId);
+         },
+         "sent"},
+        {"recall",
+         [&](ChatMsgPtr &target) {
+             target = sendText(group);
+             server().staySilent<CancelChatInGroup>();
+             engine->cancelChatMsg(target);
+             return acknowledgeLast<CancelChatInGroup>(server(), answerId);
+         },
+         "recall"},
+        {"hide",
+         [&](ChatMsgPtr &target) {
+             target = sendText(group);
+             server().staySilent<ChatHideShow>();
+             engine->showHideChatMsg(target);
+             return acknowledgeLast<ChatHideShow>(server(), answerId);
+         },
+         "hide"},
+        {"notice pin",
+         [&](ChatMsgPtr &target) -> Answer {
+             target = sendText(group);
+             server().staySilent<OperateChatOnTop>();
+             engine->operateNoticeOnTop(target);
+             return [this, msgId = target->msgID()](quint32 sequence) {
+                 OperateChatOnTop::Response answer;
+                 answer.clusterId = group.id();
+                 answer.setMsgId = msgId;
+                 answer.sequence = sequence;
+                 server().deliver(answer);
+             };
+         },
+         "pin"},
+    };
+
+    for (const auto &other : named) {
+        for (const auto &own : answered) {
+            SCOPED_TRACE(std::string(own.name) + " answered under the sequence of " + other.name);
+            restart();
+            server().restore();
+            ChatMsgPtr otherMsg;
+            const quint32 sequence = other.ask(otherMsg);
+            ChatMsgPtr target;
+            const Answer answer = own.ask(target);
+            settle();
+            const ChatMsgPtr otherBefore = stored(group, otherMsg->localID());
+
+            std::map<std::string, std::vector<quint64>> done;
+            const auto note = [&done](const char *what) {
+                return [&done, what](const ChatMsgPtr &msg) { done[what].push_back(msg->localID()); };
+            };
+            const QMetaObject::Connection connections[] = {
+                QObject::connect(engine, &ChatEngine::msgSendSuccess, note("sent")),
+                QObject::connect(engine, &ChatEngine::msgSendFailure, note("failed")),
+                QObject::connect(engine, &ChatEngine::undoChatMsg, note("recall")),
+                QObject::connect(engine, &ChatEngine::shieldingChatMsg, note("hide")),
+                QObject::connect(engine, &ChatEngine::messageToTopChatMsg, note("pin")),
+            };
+            answer(sequence);
+            settle();
+            for (const QMetaObject::Connection &connection : connections)
+                QObject::disconnect(connection);
+
+            const std::map<std::string, std::vector<quint64>> once = {{own.done, {target->localID()}}};
+            EXPECT_EQ(done, once);
+            const ChatMsgPtr otherNow = stored(group, otherMsg->localID());
+            EXPECT_EQ(otherNow->msgID(), otherBefore->msgID());
+            EXPECT_EQ(otherNow->sentStatus(), otherBefore->sentStatus());
+            EXPECT_EQ(otherNow->isUndone(), otherBefore->isUndone());
+            if (own.done == std::string("sent")) {
+                EXPECT_EQ(stored(group, target->localID())->msgID(), answerId);
+            }
+        }
     }
 }
 

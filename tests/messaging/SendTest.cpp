@@ -151,18 +151,23 @@ TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
     {
         const char *name;
         Sequence server;
-        std::function<quint32(const ChatInGroup &)> lateSequence;
+        /// Of the first try, and of another message's send.
+        std::function<quint32(const ChatInGroup &, const ChatInGroup &)> lateSequence;
     } cases[] = {
-        {"echoed", Sequence::Echo, [](const ChatInGroup &first) { return first.GetSequence(); }},
-        {"none", Sequence::None, [](const ChatInGroup &) { return 0u; }},
-        {"the server's own", Sequence::Own, [](const ChatInGroup &) { return 0x7000'0000u; }},
+        {"echoed", Sequence::Echo,
+         [](const ChatInGroup &first, const ChatInGroup &) { return first.GetSequence(); }},
+        {"none", Sequence::None, [](const ChatInGroup &, const ChatInGroup &) { return 0u; }},
+        {"the server's own, which names another message's send", Sequence::Own,
+         [](const ChatInGroup &, const ChatInGroup &other) { return other.GetSequence(); }},
         {"always the same of the server's", Sequence::Same,
-         [](const ChatInGroup &) { return Sandbox::ChatServer::sameSequence; }},
+         [](const ChatInGroup &, const ChatInGroup &) { return Sandbox::ChatServer::sameSequence; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         IxoTime::setOffset({});
         server().answerWith(c.server);
+        sendText(group);
+        const ChatInGroup other = server().requests<ChatInGroup>().back();
         SignalLog sent(engine, &ChatEngine::msgSendSuccess);
         SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
         server().staySilent<ChatInGroup>();
@@ -177,7 +182,7 @@ TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
         late.clusterId = group.id();
         late.clusterType = quint16(group.type());
         late.chatSequence = msg->localID();
-        late.sequence = c.lateSequence(first);
+        late.sequence = c.lateSequence(first, other);
         late.msgId = 7001;
         server().deliver(late);
         settle();
