@@ -696,8 +696,12 @@ protected:
             engine->reSendRichTextChatMsg(msg);
             return noResult;
         };
-        const auto waitingThumbnail = [this](const ChatMsgPtr &msg) {
-            ASSERT_TRUE(waitUntil([&] { return !msg->decodeFromExtra("thumbnail").toString().isEmpty(); }));
+        // Once its share has ended, which names the thumbnail first.
+        const auto waitingThumbnail = [this](ChatMsgPtr msg) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !msg->decodeFromExtra("thumbnail").toString().isEmpty()
+                       && !engine->hasFileTransferTask(msg);
+            }));
             reportingTheThumbnail()(msg);
         };
         return {
