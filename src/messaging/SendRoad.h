@@ -44,7 +44,7 @@ public:
     /// as a transfer.
     using EarlierSteps = std::function<bool(quint64 localId)>;
 
-    /// A resend holds its message in \a resending until the message is in a wait of its send.
+    /// A send or a resend holds its message in \a resending until the message is in a wait of its send.
     SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
              SequenceForwardTool &forwarder, const AckTracker &acks, ClaimSet &resending,
              const LifetimeGuard &guard);
@@ -77,10 +77,9 @@ public:
     /// moves. Empty when another caller holds it already; the move goes on all the same.
     ClaimSet::Claim holdToMove(quint64 localId);
     /// A hold on the message for a resend, which keeps every other resend out. Empty while a send of the
-    /// message has not ended yet: it is being resent, waits for its single chat, for a step before its
-    /// request, or for its acknowledgement; also empty while an operation on the message awaits its answer,
-    /// which would end the resend, and once the message was sent, with its server id, as the store or \a msg
-    /// has it.
+    /// message has not ended yet: it is being stored or resent, waits for its single chat, for a step before
+    /// its request, or for its acknowledgement; also empty while an operation on the message awaits its
+    /// answer, which would end the resend, and once the message was delivered (deliveredId()).
     ClaimSet::Claim claimToResend(const ChatMsg &msg);
     /// Whether a send of the message has not ended yet, or a resend holds it: an operation on it (a recall,
     /// hide, show or pin) is then refused. It is asked once the operation counts as waiting, so that of a
