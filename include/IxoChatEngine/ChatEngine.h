@@ -145,9 +145,10 @@ public Q_SLOTS:
     virtual int sendImage(const ClusterID &id, const QUrl &url, qulonglong fileId, qulonglong shareUId,
                           qulonglong quoteMsgId = 0) = 0;
     /// Moves a failed image to the bottom of its chat, as sending again or, where the user can't write, as
-    /// failed. Sends nothing, so neither a send of it on its way nor a recall, hide, show or pin of it that
-    /// awaits its answer holds it back. Returns -1 for a null message or a cluster the contacts engine
-    /// doesn't know, else 0.
+    /// failed; a delivered one (as stored, or as \a msgPtr says) keeps its status and server id. Sends
+    /// nothing, so neither a send of it on its way nor a recall, hide, show or pin of it that awaits its
+    /// answer holds it back. Returns -1 for a null message or a cluster the contacts engine doesn't know,
+    /// else 0.
     virtual int reSendSharedImage(ChatMsgPtr &msgPtr) = 0;
     /// Shares an image of the personal cloud disk (\a orgDiskId 0) or of an organisation's. The shared
     /// message's extra then names the "thumbnail" to fetch, and thumbnailDownloadComplete() sends it; without
@@ -176,11 +177,13 @@ public Q_SLOTS:
     /// Sends a failed message again, in the way that its type needs, on the caller's thread. Returns 0 once
     /// it is on its way, answered by msgSendSuccess(), msgSendFailure() or msgSendTimeout(); a failure found
     /// after the message has moved to the bottom is told there too. Returns -1 and changes nothing while the
-    /// message is still on its way, while a recall, hide, show or pin of it awaits its answer, once it was
-    /// sent (as stored, or as \a msgPtr says), or when an image's thumbnail is gone; in a chat that the user
-    /// can't write to, -1 after it has moved as failed, with the invalid-cluster tip. \a isInner sends it as
-    /// it stands, without moving it: refused the same way while any step of its send runs, and where it can't
-    /// go (a chat the user can't write to, a thumbnail gone) it fails, told by msgSendFailure(), and -1.
+    /// message is still on its way (from its storing on, also from a slot of its own signals), while a
+    /// recall, hide, show or pin of it awaits its answer, once it was sent (as stored, as \a msgPtr says, or
+    /// under \a msgPtr's server id in its chat), or when an image's thumbnail is gone; in a chat that the
+    /// user can't write to, -1 after it has moved as failed, with the invalid-cluster tip. \a isInner sends
+    /// it as it stands, without moving it: refused the same way while any step of its send runs, and where it
+    /// can't go (a chat the user can't write to, a thumbnail gone) it fails, told by msgSendFailure(), and
+    /// -1.
     virtual int resendMsg(ChatMsgPtr &msgPtr, bool isInner = false) = 0;
     /// Uploads and sends a local file. Returns 1 when the upload was started, 0 when a single chat is created
     /// first, 200 when there is no such file, -1 when nothing is sent.

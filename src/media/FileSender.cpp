@@ -98,9 +98,10 @@ int FileSender::sendLocalFile(const ClusterID &id, const QString &path, quint64 
                                     quint32(videoLength), FileSource::LocalDisk));
     msg->setExtra(makeTransferExtra(FileTransferStatus::UploadInProgress, path));
     msg->setQuoteMsgID(quoteMsgId);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     return m_road.send(
-        check, msg, [this, msg, path] { return m_uploads.upload(msg, path, false); },
+        std::move(claim), check, msg, [this, msg, path] { return m_uploads.upload(msg, path, false); },
         failing(m_transfers, msg, FileTransferStatus::UploadFailed));
 }
 
@@ -132,12 +133,14 @@ int FileSender::sendCloudFile(const ClusterID &id, int fileType, quint64 fileId,
     msg->setExtra(makeTransferExtra(FileTransferStatus::ShareInProgress, {}));
     if (!coverImgId.isEmpty())
         msg->encodeToExtra(ExtraKey::CoverImageId, coverImgId);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
 
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
         return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
-    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, std::move(claim), check, msg,
+                         share);
 }
 
 void FileSender::processSendCloudFile(const ClusterID &id, int fileType, quint64 fileId,
@@ -187,11 +190,12 @@ int FileSender::shareFile(ChatMsgType type, const ClusterID &id, uint time, cons
     msg->setQuoteMsgID(quoteMsgId);
     if (!coverImgId.isEmpty())
         msg->encodeToExtra(ExtraKey::CoverImageId, coverImgId);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     if (pLocalId)
         *pLocalId = msg->localID();
 
-    return m_road.send(check, msg, [this, msg] {
+    return m_road.send(std::move(claim), check, msg, [this, msg] {
         QByteArray cover;
         const QString coverId = msg->decodeFromExtra(ExtraKey::CoverImageId, QString()).toString();
         if (msg->type() == ChatMsgType::File && !coverId.isEmpty()) {

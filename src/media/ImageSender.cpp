@@ -55,9 +55,10 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMs
     msg->setContent(makeImageContent(0, msg->talkerUID(), imageId));
     msg->setExtra(makeTransferExtra(FileTransferStatus::UploadInProgress, path));
     msg->setQuoteMsgID(quoteMsgId);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     return m_road.send(
-        check, msg, [this, msg, path] { return m_uploads.upload(msg, path, false); },
+        std::move(claim), check, msg, [this, msg, path] { return m_uploads.upload(msg, path, false); },
         failing(m_transfers, msg, FileTransferStatus::UploadFailed));
 }
 
@@ -76,10 +77,11 @@ int ImageSender::sendImage(const ClusterID &id, const QUrl &url, quint64 fileId,
     msg->setContent(makeImageContent(fileId, shareUId, imageId));
     msg->setExtra(makeTransferExtra(FileTransferStatus::UploadComplete, url.toLocalFile()));
     msg->setQuoteMsgID(quoteMsgId);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     // The caller hears of a thumbnail that can't be read; the message then stays as it is.
     const auto send = [this, msg] { return sendWithThumbnail(msg, false); };
-    return sendFailingAt(FileTransferStatus::None, m_road, m_transfers, check, msg, send);
+    return sendFailingAt(FileTransferStatus::None, m_road, m_transfers, std::move(claim), check, msg, send);
 }
 
 int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
@@ -92,9 +94,16 @@ int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
     if (check.isUnknown())
         return SendRoad::Refused;
 
+    // A delivered image only moves: looking unsent, it could be sent again.
+    const quint64 deliveredId = m_road.deliveredId(*msg);
     m_store.deleteChatMsg(msg);
     Q_EMIT m_engine.deleteChatMsg(msg);
-    msg->setSentStatus(check.sentStatus());
+    if (deliveredId != 0) {
+        msg->setMsgID(deliveredId);
+        msg->setSentStatus(SentStatus::Sent);
+    } else {
+        msg->setSentStatus(check.sentStatus());
+    }
     m_store.saveChatMsg(msg);
     // Nothing follows here: a resend made on seeing it move may go ahead.
     {
@@ -114,12 +123,14 @@ int ImageSender::sendCloudImage(const ClusterID &id, quint64 fileId, quint64 sch
     msg->setContent(makeImageContent(fileId, msg->talkerUID(), IxoBaseUtils::createUuid()));
     msg->setExtra(makeTransferExtra(FileTransferStatus::ShareInProgress, {}));
     msg->encodeToExtra(ExtraKey::IsCloudImage, true);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
 
     const auto share = [this, msg, fileId, schoolId, orgDiskId] {
         return m_transfers.shareCloudFile(msg, fileId, schoolId, orgDiskId);
     };
-    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, share);
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, std::move(claim), check, msg,
+                         share);
 }
 
 int ImageSender::thumbnailDownloadComplete(const ChatMsgPtr &msg, bool isSuccess)

@@ -31,7 +31,8 @@ public:
 
     int sendImage(const ClusterID &id, const QUrl &url, quint64 quoteMsgId);
     int sendImage(const ClusterID &id, const QUrl &url, quint64 fileId, quint64 shareUId, quint64 quoteMsgId);
-    /// Moves a failed image to the bottom of its chat, without sending it; refused while it is on its way.
+    /// Moves an image to the bottom of its chat without sending it: as sending, or as failed in a chat that
+    /// can't be used; a delivered one keeps its status and server id.
     int reSendSharedImage(const ChatMsgPtr &msg);
     int sendCloudImage(const ClusterID &id, quint64 fileId, quint64 schoolId, quint64 orgDiskId);
     /// The client's download of a shared cloud image's thumbnail has ended; the image is sent after success.

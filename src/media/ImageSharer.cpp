@@ -100,8 +100,10 @@ void ImageSharer::share(const Job &job)
         msg->setContent(job.content);
         msg->encodeToContent(ContentKey::FileId, imageId);
         msg->setExtra(job.extra);
+        ClaimSet::Claim claim = m_road.claimToSend(*msg);
         m_publisher.publish(msg);
-        m_road.send(check, msg, [this, msg] { return m_images.sendWithThumbnail(msg, true); });
+        m_road.send(std::move(claim), check, msg,
+                    [this, msg] { return m_images.sendWithThumbnail(msg, true); });
     }
 }
 

@@ -26,12 +26,15 @@ inline SendRoad::Fail failing(Transfers &transfers, const ChatMsgPtr &msg, FileT
     return [&transfers, msg, failedStep] { transfers.fail(msg, failedStep); };
 }
 
-/// Takes a published message down \a check's road to \a start. Where no caller hears of a failure, a refused
-/// start on the create-first road or a chat that could not be created, the message fails at \a failedStep.
+/// Takes a published message, whose first step \a claim holds, down \a check's road to \a start. Where no
+/// caller hears of a failure, a refused start on the create-first road or a chat that could not be created,
+/// the message fails at \a failedStep.
 inline int sendFailingAt(FileTransferStatus failedStep, SendRoad &road, Transfers &transfers,
-                         const ClusterCheck &check, const ChatMsgPtr &msg, SendRoad::Start start)
+                         ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg,
+                         SendRoad::Start start)
 {
-    return road.send(check, msg, failingLater(check, transfers, msg, failedStep, std::move(start)),
+    return road.send(std::move(claim), check, msg,
+                     failingLater(check, transfers, msg, failedStep, std::move(start)),
                      failing(transfers, msg, failedStep));
 }
 

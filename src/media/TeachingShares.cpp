@@ -40,12 +40,14 @@ int TeachingShares::share(ChatMsgType type, const ClusterID &id, quint64 fileId,
     const ChatMsgPtr msg = makeOwnMessage(id, type, check);
     msg->setContent(makeFileContent(fileId, msg->talkerUID(), fileName));
     msg->setExtra(makeTransferExtra(FileTransferStatus::ShareInProgress, {}));
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
 
     const auto start = [this, type, msg, fileId] {
         return startShare(m_transfers, type, msg, fileId, "share failed: ", FileTransferStatus::None);
     };
-    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, check, msg, start);
+    return sendFailingAt(FileTransferStatus::ShareFailed, m_road, m_transfers, std::move(claim), check, msg,
+                         start);
 }
 
 int TeachingShares::resend(ChatMsgType type, const ChatMsgPtr &msg)

@@ -116,6 +116,7 @@ void MessageSender::sentTextChatMsg(const ClusterID &id, const QString &content,
     if (!questionId.isEmpty())
         msg->encodeToExtra(ExtraKey::AssistantQuestionId, questionId);
 
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     const MessagePublisher::Stored stored = m_publisher.store(msg);
     qCInfo(lcMessaging) << (stored.isNew ? "sent Text ChatMsg, emit addSessions signal, clusterId:"
                                          : "sent Text ChatMsg, emit updateSessions signal, clusterId:")
@@ -124,7 +125,7 @@ void MessageSender::sentTextChatMsg(const ClusterID &id, const QString &content,
     m_publisher.emitReceiveChatMsgSignal(msg, true);
     handBackLocalId(*msg, pLocalId);
 
-    m_road.send(check, msg, [this, msg] { return sendStored(msg); });
+    m_road.send(std::move(claim), check, msg, [this, msg] { return sendStored(msg); });
 }
 
 void MessageSender::sentRichTextChatMsg(ChatMsgType type, const ClusterID &id, const Notice &notice)
@@ -144,8 +145,9 @@ void MessageSender::sentRichTextChatMsg(ChatMsgType type, const ClusterID &id, c
             qCInfo(lcMessaging) << "cluster notice contentid is 0, content:" << msg->content();
     }
 
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
-    sendRichText(check, msg);
+    sendRichText(std::move(claim), check, msg);
 }
 
 void MessageSender::sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, const QString &content,
@@ -158,10 +160,11 @@ void MessageSender::sentRichTextChatMsg(const ClusterID &id, ChatMsgType type, c
     const ChatMsgPtr msg = makeOwnMessage(id, type, check);
     msg->setContent(content);
     msg->setExtra(extra);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     if (!check.isFailed())
         handBackLocalId(*msg, pLocalId);
-    sendRichText(check, msg);
+    sendRichText(std::move(claim), check, msg);
 }
 
 void MessageSender::sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, const QString &content,
@@ -180,9 +183,10 @@ void MessageSender::sentNoAttachChatMsg(ChatMsgType type, const ClusterID &id, c
     else if (type == ChatMsgType::MuteNotice)
         msg->setWeakUnread();
 
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg, type != ChatMsgType::PinTip && type != ChatMsgType::MuteNotice);
     handBackLocalId(*msg, pLocalId);
-    sendWithBody(check, msg, mentionBody(msg->mentions()));
+    sendWithBody(std::move(claim), check, msg, mentionBody(msg->mentions()));
 }
 
 void MessageSender::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qulonglong len, const char *data,
@@ -199,9 +203,10 @@ void MessageSender::sentAttachChatMsg(ChatMsgType type, const ClusterID &id, qul
     const ChatMsgPtr msg = makeOwnMessage(id, type, check);
     msg->setContent(content);
     msg->setExtra(extra);
+    ClaimSet::Claim claim = m_road.claimToSend(*msg);
     m_publisher.publish(msg);
     handBackLocalId(*msg, pLocalId);
-    sendWithBody(check, msg, attachment);
+    sendWithBody(std::move(claim), check, msg, attachment);
 }
 
 bool MessageSender::sentRichTextChatMsgLocal(const ClusterID &id, ChatMsgType type, const QString &content,
@@ -270,17 +275,18 @@ void MessageSender::reSendRichTextChatMsg(const ChatMsgPtr &msg)
                   });
 }
 
-void MessageSender::sendRichText(const ClusterCheck &check, const ChatMsgPtr &msg)
+void MessageSender::sendRichText(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg)
 {
-    m_road.send(check, msg, [this, msg] {
+    m_road.send(std::move(claim), check, msg, [this, msg] {
         m_outbox.sendRichText(msg);
         return SendRoad::Accepted;
     });
 }
 
-void MessageSender::sendWithBody(const ClusterCheck &check, const ChatMsgPtr &msg, const QByteArray &body)
+void MessageSender::sendWithBody(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg,
+                                 const QByteArray &body)
 {
-    m_road.send(check, msg, [this, msg, body] {
+    m_road.send(std::move(claim), check, msg, [this, msg, body] {
         m_outbox.sendWithBody(msg, body);
         return SendRoad::Accepted;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/common/ChatMsg.h"
+#include "support/ClaimSet.h"
 #include "support/Namespaces.h"
 
 #include <QByteArray>
@@ -60,8 +61,10 @@ public:
     void reSendRichTextChatMsg(const ChatMsgPtr &msg);
 
 private:
-    void sendRichText(const ClusterCheck &check, const ChatMsgPtr &msg);
-    void sendWithBody(const ClusterCheck &check, const ChatMsgPtr &msg, const QByteArray &body);
+    /// \a claim holds the new message's first step.
+    void sendRichText(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg);
+    void sendWithBody(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg,
+                      const QByteArray &body);
     int sendStored(const ChatMsgPtr &msg);
 
     MessagePublisher &m_publisher;

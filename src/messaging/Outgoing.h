@@ -25,7 +25,7 @@ struct Outgoing
     SequenceForwardTool forwarder;
     MessageOperations operations;
     AckTracker acks;
-    /// The messages that a resend is setting on their way, until each is in a wait of its send.
+    /// The messages that a send or a resend is setting on their way, until each is in a wait of its send.
     ClaimSet resending;
     Outbox outbox;
     SendRoad road;

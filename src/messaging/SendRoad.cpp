@@ -107,6 +107,14 @@ int SendRoad::send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start
     return Accepted;
 }
 
+int SendRoad::send(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
+                   Fail fail)
+{
+    // Held until the message is in its next step, or its send has ended.
+    const ClaimSet::Claim firstStep = std::move(claim);
+    return send(check, msg, std::move(start), std::move(fail));
+}
+
 int SendRoad::resend(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail)
 {
     return resend(claimToResend(*msg), check, msg, std::move(start), std::move(fail));
@@ -123,6 +131,12 @@ int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const Cha
     // Once the message has moved, a refusal of its start has failed it, which its signal tells.
     const int result = send(check, msg, std::move(start), std::move(fail));
     return result == Refused ? Accepted : result;
+}
+
+ClaimSet::Claim SendRoad::claimToSend(const ChatMsg &msg)
+{
+    // A new local id, which nobody else holds yet.
+    return m_resending.claim(msg.localID());
 }
 
 ClaimSet::Claim SendRoad::holdToMove(quint64 localId)
@@ -179,16 +193,28 @@ bool SendRoad::waitsForChatOrAck(quint64 localId) const
     return isCreatingChat(localId) || m_acks.isWaiting(localId) || m_acks.awaitsOperation(localId);
 }
 
-bool SendRoad::isSent(const ChatMsg &msg) const
+quint64 SendRoad::deliveredId(const ChatMsg &msg) const
 {
     const auto isDelivered = [](const ChatMsg &copy) {
         return copy.sentStatus() == SentStatus::Sent && copy.msgID() != 0;
     };
+    if (isDelivered(msg))
+        return msg.msgID();
+    // The copy may have missed an acknowledgement that came after its time-out.
     ChatMsgPtr stored;
-    // The store may have missed its acknowledgement.
-    const bool sent = isDelivered(msg)
-                      || (m_store.getBizChatMsgByLocalID(msg.clusterID(), msg.localID(), stored) && stored
-                          && isDelivered(*stored));
+    if (m_store.getBizChatMsgByLocalID(msg.clusterID(), msg.localID(), stored) && stored
+        && isDelivered(*stored))
+        return stored->msgID();
+    // Stored, a copy that names a delivered message's server id under another local id takes its row over.
+    if (msg.msgID() != 0 && m_store.getChatMsgByMsgID(msg.clusterID(), msg.msgID(), stored) && stored
+        && isDelivered(*stored))
+        return stored->msgID();
+    return 0;
+}
+
+bool SendRoad::isSent(const ChatMsg &msg) const
+{
+    const bool sent = deliveredId(msg) != 0;
     if (sent)
         qCInfo(lcMessaging) << "resend refused, the message was sent, localID:" << msg.localID();
     return sent;

@@ -26,8 +26,9 @@ class SequenceForwardTool;
 ///     if (check.isUnknown())
 ///         return Refused;
 ///     const ChatMsgPtr msg = makeOwnMessage(id, type, check);
+///     ClaimSet::Claim claim = m_road.claimToSend(*msg);
 ///     m_publisher.publish(msg);
-///     return m_road.send(check, msg, [this, msg] { return startUpload(msg); });
+///     return m_road.send(std::move(claim), check, msg, [this, msg] { return startUpload(msg); });
 class SendRoad
 {
 public:
@@ -43,7 +44,7 @@ public:
     /// as a transfer.
     using EarlierSteps = std::function<bool(quint64 localId)>;
 
-    /// A resend holds its message in \a resending until the message is in a wait of its send.
+    /// A send or a resend holds its message in \a resending until the message is in a wait of its send.
     SendRoad(ChatEngine &engine, DataStore &store, MessagePublisher &publisher,
              SequenceForwardTool &forwarder, const AckTracker &acks, ClaimSet &resending,
              const LifetimeGuard &guard);
@@ -56,6 +57,9 @@ public:
     /// came of it, whose result nobody sees, or \a fail when none did or none came within
     /// intervals().fetchTimeout.
     int send(const ClusterCheck &check, const ChatMsgPtr &msg, Start start, Fail fail = {});
+    /// The same for a new message, whose first step \a claim holds, which ends with the call.
+    int send(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
+             Fail fail = {});
     /// The same for a stored message, which is re-stamped first. Refused, and nothing changes, while the
     /// message is still on its way or once it was sent. In a chat that can't be used, the failed
     /// re-stamp and the tip, and Refused. Once the message has moved, a refused start is Accepted: it has
@@ -65,14 +69,17 @@ public:
     int resend(ClaimSet::Claim claim, const ClusterCheck &check, const ChatMsgPtr &msg, Start start,
                Fail fail = {});
 
+    /// The first step of a new message's send, entered before the message is stored: from then on it is on
+    /// its way, so that a resend made on seeing it, from its own signals or from another thread, is refused.
+    /// The next step lets it go, as a resend's claim.
+    ClaimSet::Claim claimToSend(const ChatMsg &msg);
     /// A hold on the message for a caller that only moves it in its chat, which keeps resends out while it
     /// moves. Empty when another caller holds it already; the move goes on all the same.
     ClaimSet::Claim holdToMove(quint64 localId);
     /// A hold on the message for a resend, which keeps every other resend out. Empty while a send of the
-    /// message has not ended yet: it is being resent, waits for its single chat, for a step before its
-    /// request, or for its acknowledgement; also empty while an operation on the message awaits its answer,
-    /// which would end the resend, and once the message was sent, with its server id, as the store or \a msg
-    /// has it.
+    /// message has not ended yet: it is being stored or resent, waits for its single chat, for a step before
+    /// its request, or for its acknowledgement; also empty while an operation on the message awaits its
+    /// answer, which would end the resend, and once the message was delivered (deliveredId()).
     ClaimSet::Claim claimToResend(const ChatMsg &msg);
     /// Whether a send of the message has not ended yet, or a resend holds it: an operation on it (a recall,
     /// hide, show or pin) is then refused. It is asked once the operation counts as waiting, so that of a
@@ -87,6 +94,10 @@ public:
     /// Whether the message waits for its single chat or for its acknowledgement, past every step from which
     /// its request is sent, or an operation on it awaits its answer, which comes under the same local id.
     bool waitsForChatOrAck(quint64 localId) const;
+
+    /// The server id under which the message was delivered, as handed in, or as the store holds it under its
+    /// local id or under the handed server id in its chat; 0 when it was not delivered.
+    quint64 deliveredId(const ChatMsg &msg) const;
 
     /// Asks for single chats with \a partnerUids. \a then gets those that now exist, on the engine thread.
     void createSingleChats(const std::vector<quint64> &partnerUids,
@@ -107,8 +118,7 @@ private:
     /// take the create-first road too), and its acknowledgement. As each step is entered before the last one
     /// is left, none is missed.
     bool isInAStep(quint64 localId) const;
-    /// Whether the message was sent, with its server id, as stored or as handed in: a resend would deliver
-    /// it twice.
+    /// Whether the message was delivered (deliveredId()): a resend would deliver it twice.
     bool isSent(const ChatMsg &msg) const;
     bool isCreatingChat(quint64 localId) const;
     /// The entry of the message in the single-chat wait that this thread now ends, if it has not left yet.

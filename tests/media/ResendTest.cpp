@@ -1,6 +1,7 @@
 #include "MediaTest.h"
 
 #include "async/Post.h"
+#include "platform/base/IxoTime.h"
 #include "platform/contacts/ContactsEngine.h"
 #include "platform/contacts/SchoolChartManager.h"
 #include "platform/serverproxy/GroupChatRequests.h"
@@ -667,5 +668,312 @@ TEST_F(ImpatientResend, AResendMadeOnHearingThatItsChatNeverCameWaitsForItsOwn)
         EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() != SentStatus::Sending; }));
         drain(ContactsEngine::instance());
         drain(engine);
+    }
+}
+
+namespace {
+
+/// A new send into the open group, and what the host does for it to go on once it shows, if anything.
+struct NewSend
+{
+    const char *name;
+    std::function<void()> start;
+    std::function<void(const ChatMsgPtr &)> goOn;
+    /// The road's own resend, beside resendMsg.
+    std::function<int(ChatMsgPtr &)> ownResend;
+};
+
+/// A resend made while a new send is still being made: from a receiver of its receiveChatMsg, connected
+/// directly, which holds the send there.
+class ResendWhileStored : public Resend
+{
+protected:
+    std::vector<NewSend> newSends()
+    {
+        const auto cloudFile = [this] { return web().disk().addFile("unit 3", "tasks"); };
+        const auto picture = [this] { return QUrl::fromLocalFile(ownPicture({64, 48})); };
+        const auto reSendRichText = [this](ChatMsgPtr &msg) {
+            engine->reSendRichTextChatMsg(msg);
+            return noResult;
+        };
+        // Once its share has ended, which names the thumbnail first.
+        const auto waitingThumbnail = [this](ChatMsgPtr msg) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !msg->decodeFromExtra("thumbnail").toString().isEmpty()
+                       && !engine->hasFileTransferTask(msg);
+            }));
+            reportingTheThumbnail()(msg);
+        };
+        return {
+            {"sentTextChatMsg", [this] { engine->sentTextChatMsg(group, "hi", {}, 0, {}, nullptr); }},
+            {"sentRichTextChatMsg",
+             [this] { engine->sentRichTextChatMsg(group, ChatMsgType::RichText, "{}", "{}", nullptr); },
+             {},
+             reSendRichText},
+            {"sentRichTextChatMsg, a notice",
+             [this] {
+                 engine->sentRichTextChatMsg(ChatMsgType::Notice, group, 7, "Trip", "Boots", 0, 1, 3, 0);
+             },
+             {},
+             reSendRichText},
+            {"sentNoAttachChatMsg",
+             [this] { engine->sentNoAttachChatMsg(ChatMsgType::Meeting, group, "{}", "{}", {7}, nullptr); }},
+            {"sentAttachChatMsg",
+             [this] {
+                 engine->sentAttachChatMsg(ChatMsgType::Voice, group, 4, "abcd", "{}", "{}", nullptr);
+             }},
+            {"sendImage, a local picture", [=, this] { engine->sendImage(group, picture(), 0); }},
+            {"sendImage, a picture on the cloud disk",
+             [=, this] { engine->sendImage(group, picture(), cloudFile(), Sandbox::Sandbox::ownUid, 0); }},
+            {"sendCloudImage", [=, this] { engine->sendCloudImage(group, cloudFile(), 0, 0); },
+             waitingThumbnail},
+            {"sendLocalFile",
+             [this] { engine->sendLocalFile(group, 0, ownFile("essay.txt", "words"), 0, 0); },
+             {},
+             [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); }},
+            {"sendCloudFile",
+             [=, this] { engine->sendCloudFile(group, 0, cloudFile(), "unit 3", 5, 0, 0, false, 0, {}); },
+             {},
+             [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); }},
+            {"shareFile",
+             [this] {
+                 engine->shareFile(ChatMsgType::File, group, 1'700'000'000,
+                                   JsonText::serialize({{"shareId", "5"}, {"fileName", "unit 3"}}), "{}", 0,
+                                   {}, nullptr);
+             }},
+            {"shareHomework",
+             [=, this] { engine->shareHomework(group, cloudFile(), "unit 3"); },
+             {},
+             [this](ChatMsgPtr &msg) { return engine->reSendCloudHomework(msg); }},
+            // On the share's own thread.
+            {"shareImage",
+             [this] {
+                 engine->shareImage({group}, 1'700'000'000, R"({"fileId":"old"})", "{}",
+                                    ownPicture({64, 48}, "thumbnail.png"));
+             }},
+            // On the forwarder's thread.
+            {"batchForward", [this] { engine->batchForward({group}, {sampleMessage(group, 9)}); }},
+        };
+    }
+
+    /// Each new send, resent by \a resendAtOnce as soon as it is shown: every resend is refused, and the
+    /// message goes to the server once.
+    void expectEachSentOnce(const std::function<void(const std::function<void()> &)> &resendAtOnce)
+    {
+        for (const NewSend &send : newSends()) {
+            SCOPED_TRACE(send.name);
+            std::mutex mutex;
+            ChatMsgPtr shown;
+            std::vector<int> results;
+            const QMetaObject::Connection connection = QObject::connect(
+                engine, &ChatEngine::receiveChatMsg, engine,
+                [&](ChatMsgPtr msg) {
+                    {
+                        const std::lock_guard lock(mutex);
+                        if (shown || msg->talkerUID() != Sandbox::Sandbox::ownUid
+                            || msg->sentStatus() != SentStatus::Sending)
+                            return;
+                        shown = msg;
+                    }
+                    resendAtOnce([&] {
+                        ChatMsgPtr copy = msg;
+                        std::vector<int> answers{engine->resendMsg(copy), engine->resendMsg(copy, true)};
+                        if (send.ownResend)
+                            answers.push_back(send.ownResend(copy));
+                        const std::lock_guard lock(mutex);
+                        results = answers;
+                    });
+                },
+                Qt::DirectConnection);
+
+            send.start();
+            ASSERT_TRUE(waitUntil([&] {
+                const std::lock_guard lock(mutex);
+                return !results.empty();
+            }));
+            QObject::disconnect(connection);
+            for (const int result : results) {
+                if (result != noResult) {
+                    EXPECT_EQ(result, -1);
+                }
+            }
+            if (send.goOn)
+                send.goOn(shown);
+            ASSERT_TRUE(waitUntil([&] { return stored(shown)->sentStatus() == SentStatus::Sent; }));
+            drain(engine);
+            const auto requests = server().requests<ChatRequest>();
+            EXPECT_EQ(std::ranges::count_if(requests,
+                                            [&](const ChatRequest &request) {
+                                                return request.chatSequence == shown->localID();
+                                            }),
+                      1);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ResendWhileStored, AResendFromTheSendsOwnReceiverIsRefused)
+{
+    expectEachSentOnce([](const std::function<void()> &resend) { resend(); });
+}
+
+/// The send is held in its receiver until another thread's resends have been answered.
+TEST_F(ResendWhileStored, AResendFromAnotherThreadIsRefused)
+{
+    expectEachSentOnce([](const std::function<void()> &resend) { std::thread(resend).join(); });
+}
+
+/// The acknowledgement came after the time-out, so the host's copy still says failed: its retry moves the
+/// image, which keeps its status and server id, and a resend after it sends nothing.
+TEST_F(Resend, RetryingAnImageDeliveredAfterItsTimeOutOnlyMovesIt)
+{
+    ChatMsgPtr msg = ownFailedImage();
+    SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+    server().delay<ChatRequest>();
+    ASSERT_EQ(engine->resendMsg(msg), 0);
+    IxoTime::setOffset(1min);
+    EXPECT_TRUE(QMetaObject::invokeMethod(engine, "onWaitThreadWorker", Qt::BlockingQueuedConnection));
+    IxoTime::setOffset({});
+    ASSERT_EQ(timedOut.count(), 1);
+    ChatMsgPtr copy = std::get<0>(timedOut.at(0));
+    server().restore();
+    ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+    drain(engine);
+    const quint64 msgId = stored(msg)->msgID();
+    ASSERT_EQ(copy->sentStatus(), SentStatus::Failed);
+    const std::size_t chatSeen = chatRequests();
+    SignalLog deleted(engine, &ChatEngine::deleteChatMsg);
+    SignalLog shown(engine, &ChatEngine::receiveChatMsg);
+
+    EXPECT_EQ(engine->reSendSharedImage(copy), 0);
+    EXPECT_EQ(deleted.count(), 1);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(std::get<0>(shown.last())->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(copy->msgID(), msgId);
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(stored(msg)->msgID(), msgId);
+
+    EXPECT_EQ(engine->resendMsg(copy), -1);
+    drain(engine);
+    EXPECT_EQ(chatRequests(), chatSeen);
+    EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+}
+
+/// Stored, a copy with a delivered message's server id takes the delivered row over, whatever its local id
+/// and status say: no resend sends it, and the shared image's move keeps it sent.
+TEST_F(Resend, ACopyNamingADeliveredMessageIsNotSentAgain)
+{
+    const auto resendMsg = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); };
+    const auto innerResend = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg, true); };
+    const struct
+    {
+        const char *name;
+        std::function<ChatMsgPtr()> make;
+        std::function<int(ChatMsgPtr &)> resend;
+    } cases[] = {
+        {"resendMsg, a text", [this] { return ownFailed(ChatMsgType::Text, "hi"); }, resendMsg},
+        {"resendMsg inner, a text", [this] { return ownFailed(ChatMsgType::Text, "hi"); }, innerResend},
+        {"resendMsg, an image", [this] { return ownFailedImage(); }, resendMsg},
+        {"reSendRichTextChatMsg", [this] { return ownFailed(ChatMsgType::RichText, "{}"); },
+         [this](ChatMsgPtr &msg) {
+             engine->reSendRichTextChatMsg(msg);
+             return noResult;
+         }},
+        {"reSendLocalFile", [this] { return ownFailedLocalFile(); },
+         [this](ChatMsgPtr &msg) { return engine->reSendLocalFile(msg); }},
+        {"reSendCloudFile", [this] { return ownFailedCloudFile(ChatMsgType::File); },
+         [this](ChatMsgPtr &msg) { return engine->reSendCloudFile(msg); }},
+        {"reSendCloudHomework", [this] { return ownFailedCloudFile(ChatMsgType::Homework); },
+         [this](ChatMsgPtr &msg) { return engine->reSendCloudHomework(msg); }},
+        {"reSendSharedImage", [this] { return ownFailedImage(); },
+         [this](ChatMsgPtr &msg) { return engine->reSendSharedImage(msg); }},
+    };
+
+    quint64 msgId = 4800;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMsgPtr delivered = c.make();
+        delivered->setSentStatus(SentStatus::Sent);
+        delivered->setMsgID(++msgId);
+        addMessage(delivered);
+        ChatMsg::Fields fields = delivered->fields();
+        fields.localID = ChatMsg().localID();
+        fields.sentStatus = SentStatus::Failed;
+        ChatMsgPtr forged = std::make_shared<ChatMsg>(fields);
+        drain(engine);
+        const std::size_t chatSeen = chatRequests();
+        const std::size_t transfersSeen = transferRequests();
+
+        const int result = c.resend(forged);
+        drain(engine);
+        if (result != noResult) {
+            EXPECT_EQ(result, c.name == std::string_view("reSendSharedImage") ? 0 : -1);
+        }
+        EXPECT_EQ(chatRequests(), chatSeen);
+        EXPECT_EQ(transferRequests(), transfersSeen);
+        ChatMsgPtr row;
+        ASSERT_TRUE(engine->getChatMsgByMsgID(group, msgId, row));
+        EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(stored(delivered)->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(stored(delivered)->msgID(), msgId);
+    }
+}
+
+/// A new send that the server refused, or that timed out, is the host's to resend, from the signal that ends
+/// it or later.
+TEST_F(Resend, ANewSendThatFailedOrTimedOutIsResent)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> order;
+        std::function<void()> meanwhile;
+    } ends[] = {
+        {"refused", [this] { server().refuse<ChatRequest>(ResponseCode::MemberMuted); }, [] {}},
+        {"timed out", [this] { server().staySilent<ChatRequest>(); },
+         [this] {
+             IxoTime::setOffset(1min);
+             EXPECT_TRUE(
+                 QMetaObject::invokeMethod(engine, "onWaitThreadWorker", Qt::BlockingQueuedConnection));
+             IxoTime::setOffset({});
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> start;
+    } sends[] = {
+        {"sentTextChatMsg", [this] { engine->sentTextChatMsg(group, "hi", {}, 0, {}, nullptr); }},
+        {"sendImage, a picture on the cloud disk",
+         [this] {
+             engine->sendImage(group, QUrl::fromLocalFile(ownPicture({64, 48})), 77, Sandbox::Sandbox::ownUid,
+                               0);
+         }},
+    };
+
+    for (const auto &end : ends) {
+        for (const auto &send : sends) {
+            SCOPED_TRACE(std::string(end.name) + ", " + send.name);
+            SignalLog failed(engine, &ChatEngine::msgSendFailure);
+            SignalLog timedOut(engine, &ChatEngine::msgSendTimeout);
+            const std::size_t before = chatRequests();
+            end.order();
+            send.start();
+            ASSERT_TRUE(waitUntil([&] { return chatRequests() == before + 1; }));
+            end.meanwhile();
+            ASSERT_TRUE(waitUntil([&] { return failed.count() + timedOut.count() == 1; }));
+            ChatMsgPtr msg = failed.count() == 1 ? std::get<0>(failed.last()) : std::get<0>(timedOut.last());
+            server().restore();
+
+            EXPECT_EQ(engine->resendMsg(msg), 0);
+            ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+            drain(engine);
+            const auto requests = server().requests<ChatRequest>();
+            EXPECT_EQ(std::ranges::count_if(
+                          requests,
+                          [&](const ChatRequest &request) { return request.chatSequence == msg->localID(); }),
+                      2);
+        }
     }
 }

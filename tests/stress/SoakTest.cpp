@@ -139,6 +139,11 @@ public:
     {
         note(key, "(it was stored as sent when resent)", [](Send &s) { ++s.resentWhileSent; });
     }
+    /// The host's resend was accepted from inside the send that stored the message, which was on its way.
+    void resentWhileStored(Key key)
+    {
+        note(key, "resendMsg inside receiveChatMsg accepted", [](Send &s) { ++s.resentWhileStored; });
+    }
     /// The host cancelled a transfer of the message; that send may end there.
     void cancelled(Key key)
     {
@@ -291,6 +296,7 @@ private:
         int acks = 0;
         int sendRefusals = 0;
         int resentWhileSent = 0;
+        int resentWhileStored = 0;
         int operationAnswers = 0;
         int operationsDone = 0;
         bool firstSeen = false;
@@ -351,6 +357,8 @@ private:
             failed.push_back("success-without-acknowledgement");
         if (send.resentWhileSent > 0)
             failed.push_back("resend-of-a-sent-message");
+        if (send.resentWhileStored > 0)
+            failed.push_back("resend-while-its-send-is-made");
         if (send.operationsDone > send.operationAnswers)
             failed.push_back("operation-done-without-its-answer");
         if (send.requests > send.accepted)
@@ -616,7 +624,16 @@ protected:
             if (t_shownLocalId && *t_shownLocalId == 0 && own(msg))
                 *t_shownLocalId = msg->localID();
         };
-        QObject::connect(chat, &ChatEngine::receiveChatMsg, shown);
+        QObject::connect(chat, &ChatEngine::receiveChatMsg, [this, own, shown](const ChatMsgPtr &msg) {
+            shown(msg);
+            // Now and then the host resends a message that its own send has just shown.
+            if (t_shownLocalId && own(msg) && msg->sentStatus() == SentStatus::Sending
+                && resendInsideEnds.load() && engineChance()) {
+                ChatMsgPtr again = msg;
+                if (chat->resendMsg(again) >= 0)
+                    model.resentWhileStored({Engine::Chat, msg->localID()});
+            }
+        });
         QObject::connect(chat, &ChatEngine::updateTransferStatus, [this, own, shown](const ChatMsgPtr &msg) {
             shown(msg);
             if (own(msg) && msg->sentStatus() == SentStatus::Failed)
@@ -690,7 +707,7 @@ protected:
         }
     }
 
-    /// Both engines' threads draw from one generator.
+    /// Both engines' threads, and a host's inside a send, draw from one generator.
     bool engineChance()
     {
         const std::lock_guard lock(mutex);
