@@ -53,6 +53,24 @@ constexpr std::chrono::milliseconds sendTimeout{400};
 constexpr std::chrono::milliseconds lateness = 2 * sendTimeout;
 /// What a host may keep in mind of its messages, to act on them again.
 constexpr std::size_t rememberedMessages = 200;
+/// How the server numbers its answers: the transport sequence that an acknowledgement carries.
+enum class Numbering {
+    /// The request's own.
+    Echo,
+    /// None: 0.
+    None,
+    /// The server's own count from 1, which meets the engines' own numbers again and again.
+    OwnFromOne,
+    /// One number for every answer.
+    Same,
+};
+
+const char *nameOf(Numbering numbering)
+{
+    static const char *const names[] = {"echoed", "none", "own from 1", "one for all"};
+    return names[int(numbering)];
+}
+
 /// What a failure shows: of each failed check so many local ids, of each host its last slots.
 constexpr std::size_t shownExamples = 3;
 constexpr qsizetype shownSlots = 60;
@@ -139,10 +157,44 @@ public:
     {
         note(key, "(it was stored as sent when resent)", [](Send &s) { ++s.resentWhileSent; });
     }
-    /// The host's resend was accepted from inside the send that stored the message, which was on its way.
-    void resentWhileStored(Key key)
+    /// The host's resend was accepted; a message that the host has seen delivered never goes out again,
+    /// whatever copy it is resent from.
+    void acceptedResend(Key key, const QString &call)
     {
-        note(key, "resendMsg inside receiveChatMsg accepted", [](Send &s) { ++s.resentWhileStored; });
+        note(key, call + " accepted", [](Send &s) {
+            ++s.accepted;
+            if (s.isDelivered())
+                ++s.resentAfterDelivery;
+        });
+    }
+    /// A receiver of the message's own showing resent it at once, while its send had not left yet.
+    void resentWhileShown(Key key)
+    {
+        note(key, "(resent while it was being shown)", [](Send &s) { ++s.resentWhileShown; });
+    }
+    /// How the store holds the message once everything has settled.
+    void stored(Key key, int sentStatus, quint64 msgId)
+    {
+        note(key, QStringLiteral("stored at the end: status %1, id %2").arg(sentStatus).arg(msgId),
+             [&](Send &s) {
+                 if (!s.isDelivered())
+                     return;
+                 const bool isOneOfItsIds = std::any_of(s.ends.begin(), s.ends.end(), [&](const Ending &e) {
+                     return e.end == End::Success && e.answerId == msgId;
+                 });
+                 s.isStoredAsUnsent = sentStatus != int(SentStatus::Sent) || !isOneOfItsIds;
+             });
+    }
+    /// The messages that the host has seen delivered.
+    std::vector<Key> delivered() const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<Key> keys;
+        for (const auto &[key, send] : m_sends) {
+            if (send.isDelivered())
+                keys.push_back(key);
+        }
+        return keys;
     }
     /// The host cancelled a transfer of the message; that send may end there.
     void cancelled(Key key)
@@ -296,12 +348,20 @@ private:
         int acks = 0;
         int sendRefusals = 0;
         int resentWhileSent = 0;
-        int resentWhileStored = 0;
+        int resentAfterDelivery = 0;
+        int resentWhileShown = 0;
+        bool isStoredAsUnsent = false;
         int operationAnswers = 0;
         int operationsDone = 0;
         bool firstSeen = false;
         std::vector<Ending> ends;
         QStringList history;
+
+        bool isDelivered() const
+        {
+            return std::any_of(ends.begin(), ends.end(),
+                               [](const Ending &e) { return e.end == End::Success; });
+        }
     };
 
     template <typename Change>
@@ -357,8 +417,12 @@ private:
             failed.push_back("success-without-acknowledgement");
         if (send.resentWhileSent > 0)
             failed.push_back("resend-of-a-sent-message");
-        if (send.resentWhileStored > 0)
-            failed.push_back("resend-while-its-send-is-made");
+        if (send.resentAfterDelivery > 0)
+            failed.push_back("resend-of-a-delivered-message");
+        if (send.resentWhileShown > 0)
+            failed.push_back("resend-while-it-is-shown");
+        if (send.isStoredAsUnsent)
+            failed.push_back("delivered-but-stored-otherwise");
         if (send.operationsDone > send.operationAnswers)
             failed.push_back("operation-done-without-its-answer");
         if (send.requests > send.accepted)
@@ -389,7 +453,10 @@ public:
         AnswerTwice,
     };
 
-    Server(Sandbox::Switchboard &switchboard, Model &model, quint64 seed) : m_model(model), m_random(seed)
+    Server(Sandbox::Switchboard &switchboard, Model &model, quint64 seed, Numbering numbering)
+        : m_model(model),
+          m_random(seed),
+          m_numbering(numbering)
     {
         answerChat<ChatInGroup>(switchboard, Model::Request::Send);
         answerChat<ChatEmoteInGroup>(switchboard, Model::Request::Send);
@@ -492,7 +559,7 @@ private:
                 ack.clusterType = request.clusterType;
                 ack.msgId = ++m_lastMsgId;
                 ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
-                ack.sequence = request.GetSequence();
+                ack.sequence = sequenceFor(request);
                 ack.chatSequence = request.chatSequence;
                 ack.chatRspCode = code;
                 send(ack, key, kind, ack.msgId, code, copies);
@@ -518,12 +585,27 @@ private:
                 ack.mainId = ack.subId = ++m_lastMainId;
                 ack.time = quint32(IxoTime::getSecsSinceEpoch());
                 ack.sourceUid = CoreEngine::instance()->getCurrentUid();
-                ack.sequence = request.GetSequence();
+                ack.sequence = sequenceFor(request);
                 ack.tag = request.tag;
                 ack.responseCode = code;
                 send(ack, key, kind, ack.mainId, code, copies);
             });
         });
+    }
+
+    quint32 sequenceFor(const IRequest &request)
+    {
+        switch (m_numbering) {
+        case Numbering::Echo:
+            return request.GetSequence();
+        case Numbering::None:
+            return 0;
+        case Numbering::OwnFromOne:
+            return ++m_ownSequence;
+        case Numbering::Same:
+            return 0x7fff'fff0;
+        }
+        return 0;
     }
 
     void deliverLateAnswers()
@@ -562,6 +644,8 @@ private:
     bool m_stopping = false;
     std::atomic<quint64> m_lastMsgId{1'000'000};
     std::atomic<quint32> m_lastMainId{0};
+    const Numbering m_numbering;
+    std::atomic<quint32> m_ownSequence{0};
     std::thread m_postman;
 };
 
@@ -573,6 +657,8 @@ constexpr int noTransferTask = 100;
 
 /// Set while a host thread is in a send slot: the message that the slot shows on this thread is its own.
 thread_local quint64 *t_shownLocalId = nullptr;
+/// Set while a host thread is in sendTextMsgInClass().
+thread_local bool t_isSendingInClass = false;
 
 class Soak : public testing::Test
 {
@@ -594,6 +680,7 @@ protected:
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray(64 * 1024, 'n'));
         document = file.fileName();
+        homework = sandbox.web().disk().addFile(QStringLiteral("unit 3"), "tasks");
     }
 
     ~Soak() override
@@ -626,12 +713,18 @@ protected:
         };
         QObject::connect(chat, &ChatEngine::receiveChatMsg, [this, own, shown](const ChatMsgPtr &msg) {
             shown(msg);
-            // Now and then the host resends a message that its own send has just shown.
-            if (t_shownLocalId && own(msg) && msg->sentStatus() == SentStatus::Sending
-                && resendInsideEnds.load() && engineChance()) {
+            if (!own(msg))
+                return;
+            holdCopy(msg);
+            // A host that retries the moment its own message shows: the message is on its way already.
+            if (t_shownLocalId && *t_shownLocalId == msg->localID()
+                && msg->sentStatus() == SentStatus::Sending && resendInsideEnds.load() && engineChance()) {
                 ChatMsgPtr again = msg;
-                if (chat->resendMsg(again) >= 0)
-                    model.resentWhileStored({Engine::Chat, msg->localID()});
+                if (chat->resendMsg(again) >= 0) {
+                    model.accepted({Engine::Chat, msg->localID()},
+                                   QStringLiteral("resendMsg inside its showing"));
+                    model.resentWhileShown({Engine::Chat, msg->localID()});
+                }
             }
         });
         QObject::connect(chat, &ChatEngine::updateTransferStatus, [this, own, shown](const ChatMsgPtr &msg) {
@@ -641,6 +734,7 @@ protected:
         });
         QObject::connect(chat, &ChatEngine::msgSendSuccess, [this](const ChatMsgPtr &msg) {
             endChat(msg, End::Success, "msgSendSuccess", msg->msgID());
+            holdCopy(msg);
         });
         QObject::connect(chat, &ChatEngine::msgSendFailure,
                          [this](const ChatMsgPtr &msg) { endChat(msg, End::Failure, "msgSendFailure"); });
@@ -672,13 +766,20 @@ protected:
                          [this](const ChatInClassMessagePtr &msg, qulonglong localId) {
                              endInClass(msg, localId, End::Timeout, "msgSendTimeout");
                          });
-        QObject::connect(inClass, &ChatInClassEngine::receiveMsgInClass,
-                         [this](const std::vector<ChatInClassMessagePtr> &msgs) {
-                             for (const auto &msg : msgs) {
-                                 if (msg && msg->senderUid() == CoreEngine::instance()->getCurrentUid())
-                                     rememberInClass(msg);
-                             }
-                         });
+        QObject::connect(
+            inClass, &ChatInClassEngine::receiveMsgInClass,
+            [this](const std::vector<ChatInClassMessagePtr> &msgs) {
+                for (const auto &msg : msgs) {
+                    if (!msg || msg->senderUid() != CoreEngine::instance()->getCurrentUid())
+                        continue;
+                    rememberInClass(msg);
+                    if (t_isSendingInClass && engineChance() && inClass->resendChatInClassMsg(msg) == 0) {
+                        model.accepted({Engine::InClass, msg->id()},
+                                       QStringLiteral("resendChatInClassMsg inside its showing"));
+                        model.resentWhileShown({Engine::InClass, msg->id()});
+                    }
+                }
+            });
     }
 
     /// An end as the engine's thread hears it; now and then the host resends from inside the signal.
@@ -722,9 +823,28 @@ protected:
     void rememberChat(const ClusterID &id, quint64 localId)
     {
         const std::lock_guard lock(mutex);
+        ownChatMessages.emplace(localId, id);
         chatMessages.emplace_back(id, localId);
         if (chatMessages.size() > rememberedMessages)
             chatMessages.pop_front();
+    }
+
+    /// A message object that the engine handed out: the host keeps it, and acts on it later as it stands.
+    void holdCopy(const ChatMsgPtr &msg)
+    {
+        const std::lock_guard lock(mutex);
+        heldCopies.push_back(msg);
+        if (heldCopies.size() > rememberedMessages)
+            heldCopies.pop_front();
+    }
+
+    /// One of the objects that the host holds, or, as a host that reads again, the store's copy of it.
+    ChatMsgPtr someHeldCopy(std::mt19937_64 &random)
+    {
+        const std::lock_guard lock(mutex);
+        if (heldCopies.empty())
+            return {};
+        return heldCopies[std::uniform_int_distribution<std::size_t>(0, heldCopies.size() - 1)(random)];
     }
 
     void rememberInClass(const ChatInClassMessagePtr &msg)
@@ -789,6 +909,15 @@ protected:
         /// Calls \a act with one of the user's messages, when there is one, and notes the call.
         const auto onChatMessage = [&](const QString &slot, const std::function<void(ChatMsgPtr &)> &act) {
             ChatMsgPtr msg = someChatMessage(random);
+            if (!msg)
+                return;
+            calls << QStringLiteral("%1(%2)").arg(slot).arg(msg->localID());
+            model.happened({Engine::Chat, msg->localID()}, me + slot);
+            act(msg);
+        };
+        int downloads = 0;
+        const auto onHeldCopy = [&](const QString &slot, const std::function<void(ChatMsgPtr &)> &act) {
+            ChatMsgPtr msg = someHeldCopy(random);
             if (!msg)
                 return;
             calls << QStringLiteral("%1(%2)").arg(slot).arg(msg->localID());
@@ -862,8 +991,8 @@ protected:
                      const int result = chat->resendMsg(msg);
                      if (result < 0)
                          return;
-                     model.accepted({Engine::Chat, msg->localID()},
-                                    me + QStringLiteral("resendMsg = %1").arg(result));
+                     model.acceptedResend({Engine::Chat, msg->localID()},
+                                          me + QStringLiteral("resendMsg = %1").arg(result));
                      if (wasSent)
                          model.resentWhileSent({Engine::Chat, msg->localID()});
                  });
@@ -921,9 +1050,11 @@ protected:
             {10,
              [&] {
                  calls << QStringLiteral("sendTextMsgInClass");
-                 if (inClass->sendTextMsgInClass(lesson, uint(IxoTime::getSecsSinceEpoch()), text(),
-                                                 QStringLiteral("Algebra"))
-                     == 0)
+                 t_isSendingInClass = true;
+                 const int result = inClass->sendTextMsgInClass(lesson, uint(IxoTime::getSecsSinceEpoch()),
+                                                                text(), QStringLiteral("Algebra"));
+                 t_isSendingInClass = false;
+                 if (result == 0)
                      ++inClassSends;
              }},
             {6,
@@ -931,8 +1062,8 @@ protected:
                  onInClassMessage(QStringLiteral("resendChatInClassMsg"),
                                   [&](const ChatInClassMessagePtr &msg) {
                                       if (inClass->resendChatInClassMsg(msg) == 0)
-                                          model.accepted({Engine::InClass, msg->id()},
-                                                         me + QStringLiteral("resendChatInClassMsg"));
+                                          model.acceptedResend({Engine::InClass, msg->id()},
+                                                               me + QStringLiteral("resendChatInClassMsg"));
                                   });
              }},
             {3,
@@ -951,6 +1082,67 @@ protected:
                                       if (aimInClass(msg))
                                           inClass->hideShowChatInClassMsg(lesson, msg, hidingFlags);
                                   });
+             }},
+            {4,
+             [&] {
+                 sendTo(shown, QStringLiteral("shareHomework"), [&] {
+                     return SendResult{chat->shareHomework(shown, homework, QStringLiteral("unit 3")), 0};
+                 });
+             }},
+            {8,
+             [&] {
+                 onHeldCopy(QStringLiteral("resendMsg(held copy)"), [&](ChatMsgPtr &msg) {
+                     if (chat->resendMsg(msg) >= 0)
+                         model.acceptedResend({Engine::Chat, msg->localID()},
+                                              me + QStringLiteral("resendMsg(held copy)"));
+                 });
+             }},
+            {3,
+             [&] {
+                 onHeldCopy(QStringLiteral("reSendSharedImage(held copy)"),
+                            [&](ChatMsgPtr &msg) { chat->reSendSharedImage(msg); });
+             }},
+            {3,
+             [&] {
+                 onHeldCopy(QStringLiteral("fileDownload(held copy)"), [&](ChatMsgPtr &msg) {
+                     chat->fileDownload(
+                         msg, VelistoFileType::File,
+                         files.filePath(QStringLiteral("down-%1-%2").arg(index).arg(++downloads)));
+                 });
+             }},
+            {2,
+             [&] {
+                 onHeldCopy(QStringLiteral("imageDownload(held copy)"),
+                            [&](ChatMsgPtr &msg) { chat->imageDownload(msg); });
+             }},
+            {2,
+             [&] {
+                 onHeldCopy(QStringLiteral("fileSaveToCloud(held copy)"),
+                            [&](ChatMsgPtr &msg) { chat->fileSaveToCloud(msg, 5); });
+             }},
+            {2,
+             [&] {
+                 onHeldCopy(QStringLiteral("saveHomework(held copy)"),
+                            [&](ChatMsgPtr &msg) { chat->saveHomework(msg, 7); });
+             }},
+            {2,
+             [&] {
+                 // A copy that names a delivered message by its server id, under a local id of its own.
+                 onHeldCopy(QStringLiteral("resendMsg(forged copy)"), [&](ChatMsgPtr &msg) {
+                     if (msg->sentStatus() != SentStatus::Sent || msg->msgID() == 0)
+                         return;
+                     ChatMsg::Fields fields = msg->fields();
+                     fields.localID = ChatMsg().localID();
+                     fields.sentStatus = SentStatus::Failed;
+                     ChatMsgPtr forged = std::make_shared<ChatMsg>(fields);
+                     if (chat->resendMsg(forged) >= 0) {
+                         model.acceptedResend(
+                             {Engine::Chat, msg->localID()},
+                             me + QStringLiteral("resendMsg(forged copy %1)").arg(fields.localID));
+                         model.accepted({Engine::Chat, fields.localID},
+                                        me + QStringLiteral("resendMsg as a forged copy"));
+                     }
+                 });
              }},
             {1,
              [&] {
@@ -981,14 +1173,17 @@ protected:
     Sandbox::LiveClasses classes{sandbox.server(), sandbox.web()};
     const quint64 seed = environmentNumber("IXO_SOAK_SEED", std::random_device()());
     const std::chrono::seconds length{environmentNumber("IXO_SOAK_SECONDS", defaultLength.count())};
+    const Numbering numbering{Numbering(environmentNumber("IXO_SOAK_NUMBERING", seed % 4) % 4)};
     Model model;
-    Server server{sandbox.server(), model, seed};
+    Server server{sandbox.server(), model, seed, numbering};
     std::vector<ClusterID> groups;
     /// Open in a floating window throughout.
     ClusterID shown;
     QTemporaryDir files;
     QString picture;
     QString document;
+    /// A homework template on the cloud disk.
+    quint64 homework = 0;
 
     ChatEngine *chat = nullptr;
     ChatInClassEngine *inClass = nullptr;
@@ -999,6 +1194,9 @@ protected:
     std::mutex mutex;
     std::deque<std::pair<ClusterID, quint64>> chatMessages;
     std::deque<ChatInClassMessagePtr> inClassMessages;
+    std::deque<ChatMsgPtr> heldCopies;
+    /// Every message that a send slot accepted, with its chat.
+    std::map<quint64, ClusterID> ownChatMessages;
 };
 
 TEST_F(Soak, EveryAcceptedSendEndsExactlyOnce)
@@ -1028,8 +1226,20 @@ TEST_F(Soak, EveryAcceptedSendEndsExactlyOnce)
     drain(chat);
     drain(inClass);
 
-    const std::string run =
-        "IXO_SOAK_SEED=" + std::to_string(seed) + " IXO_SOAK_SECONDS=" + std::to_string(length.count());
+    for (const Model::Key &key : model.delivered()) {
+        ChatMsgPtr msg;
+        if (key.first == Engine::Chat) {
+            const auto found = ownChatMessages.find(key.second);
+            if (found != ownChatMessages.end()
+                && chat->getBizChatMsgByLocalID(found->second, key.second, msg))
+                model.stored(key, int(msg->sentStatus()), msg->msgID());
+        }
+    }
+
+    const std::string run = "IXO_SOAK_SEED=" + std::to_string(seed)
+                            + " IXO_SOAK_SECONDS=" + std::to_string(length.count())
+                            + " IXO_SOAK_NUMBERING=" + std::to_string(int(numbering))
+                            + " (answers numbered: " + nameOf(numbering) + ")";
     std::cout << run << ": " << model.summary() << std::endl;
     EXPECT_TRUE(settled) << run << ": sends still without an end";
     EXPECT_EQ(model.inClassSendTags(), inClassSends.load()) << run << ": in-class sends that left once each";
