@@ -28,9 +28,10 @@ namespace IxoEngine {
 /// types of the signals are registered for queued connections.
 ///
 /// Sending: a new message is stored, reaches the view through receiveMsgInClass(), and ends with
-/// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. With
-/// \a isLocalClassroom it is only stored and shown. \a flags and the slave ids address a double-teacher
-/// class; among the ids, 0 stands for the combined list.
+/// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. From
+/// its storing until that end a resend of it is refused, from any thread and also from a receiver of
+/// receiveMsgInClass(). With \a isLocalClassroom it is only stored and shown. \a flags and the slave ids
+/// address a double-teacher class; among the ids, 0 stands for the combined list.
 ///
 /// Answers: each answer of the server ends only the request that it answers, also when a message's local id
 /// equals the main id of a message being recalled or hidden, and an answer to a message's earlier send never
@@ -94,7 +95,8 @@ public Q_SLOTS:
 
     /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 and
     /// does nothing for a null message or while the message is still on its way, as every resend does: from
-    /// the resend until its end is stored, so that a resend from the slot that hears of that end goes out.
+    /// the storing of its send, or from a resend, until its end is stored, so that a resend from the slot
+    /// that hears of that end goes out.
     virtual int resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr) = 0;
     /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0 or -1.
     virtual int resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
