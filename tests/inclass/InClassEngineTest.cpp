@@ -31,7 +31,9 @@
 #include <atomic>
 #include <barrier>
 #include <climits>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -124,6 +126,87 @@ bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
     return FileTransferStatusOp::hasStatus(msg->decodeFromExtra("transferState").toInt(), status);
 }
 
+/// Holds the first thread that logs a line holding a text inside that call, until release() or the end of
+/// the hold: a host's log that is slow to write. The fixture's capture still records every line.
+class HeldAtLogLine
+{
+public:
+    explicit HeldAtLogLine(const QString &text) : m_hold(std::make_shared<Hold>(text))
+    {
+        const std::lock_guard lock(state().mutex);
+        state().hold = m_hold;
+        state().next = qInstallMessageHandler(&HeldAtLogLine::handle);
+    }
+    ~HeldAtLogLine()
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            state().hold.reset();
+        }
+        release();
+        qInstallMessageHandler(state().next);
+    }
+    Q_DISABLE_COPY_MOVE(HeldAtLogLine)
+
+    /// Whether a thread has come to the line, and is held there.
+    [[nodiscard]] bool waitForHeld() { return m_hold->held.tryAcquire(1, 10'000); }
+    void release() { m_hold->gate.release(); }
+
+private:
+    struct Hold
+    {
+        explicit Hold(QString text) : text(std::move(text)) {}
+
+        const QString text;
+        std::atomic_bool isTaken = false;
+        QSemaphore held;
+        QSemaphore gate;
+    };
+
+    /// Outlives every hold, since a thread may still be logging when one ends.
+    struct State
+    {
+        std::mutex mutex;
+        std::shared_ptr<Hold> hold;
+        QtMessageHandler next = nullptr;
+    };
+
+    static State &state()
+    {
+        static State state;
+        return state;
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &line)
+    {
+        std::shared_ptr<Hold> hold;
+        QtMessageHandler next = nullptr;
+        {
+            const std::lock_guard lock(state().mutex);
+            hold = state().hold;
+            next = state().next;
+        }
+        if (hold && line.contains(hold->text) && !hold->isTaken.exchange(true)) {
+            hold->held.release();
+            hold->gate.acquire();
+        }
+        next(type, context, line);
+    }
+
+    const std::shared_ptr<Hold> m_hold;
+};
+
+/// How a text is sent to a class, which copy of it the class's list holds, and how it is resent.
+struct TextRoad
+{
+    const char *name;
+    /// What the send logs once the message is stored and shown, before its request.
+    const char *line;
+    std::function<void(const QString &)> send;
+    std::function<ChatInClassMessagePtr()> listed;
+    std::function<int(const ChatInClassMessagePtr &)> resend;
+};
+
 class InClassEngine : public testing::Test
 {
 protected:
@@ -189,6 +272,34 @@ protected:
     }
 
     static uint now() { return uint(IxoTime::getSecsSinceEpoch()); }
+
+    /// A class, and a double-teacher class whose texts the combined list and the north class keep.
+    std::vector<TextRoad> textRoads()
+    {
+        engine->initSlaveClassIsRequestMsgMap({0, north.id()});
+        engine->setSlaveClassIsRequestMsg(0, true);
+        engine->setSlaveClassIsRequestMsg(north.id(), true);
+        const auto newestOf = [this](const ContactsInClassID &id) {
+            const Messages messages = stored(id);
+            return messages.isEmpty() ? nullptr : messages.last();
+        };
+        return {
+            {"a class", "send text msg in class",
+             [this](const QString &text) { engine->sendTextMsgInClass(lesson, now(), text, "Algebra"); },
+             [=] { return newestOf(lesson); },
+             [this](const ChatInClassMessagePtr &msg) { return engine->resendChatInClassMsg(msg); }},
+            {"a double-teacher class", "send text msg in double teacher velisto",
+             [this](const QString &text) {
+                 QVector<quint64> slaves{0, north.id()};
+                 engine->sendTextMsgInDoubleTeacherClass(lesson, now(), text, "Algebra", 1, slaves);
+             },
+             [=] { return newestOf(ContactsInClassID(north.id())); },
+             [this](const ChatInClassMessagePtr &msg) {
+                 QVector<quint64> slaves{0, north.id()};
+                 return engine->resendMsgInDoubleTeacherClass(msg, slaves);
+             }},
+        };
+    }
 
     LogCapture log;
     Sandbox::Sandbox sandbox;
@@ -338,6 +449,131 @@ TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
         ASSERT_TRUE(sent.waitFor(2));
         settle();
     }
+}
+
+/// A message is on its way from its storing until its send ends, whoever resends it: a receiver that hears
+/// of it as it is shown, connected directly, or another thread with the copy that the class's list holds.
+/// The send is held at its line before its request.
+TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
+{
+    constexpr int notYet = INT_MIN;
+    int round = 0;
+    for (const TextRoad &road : textRoads()) {
+        for (const bool isReceiver : {true, false}) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(isReceiver ? "a receiver of the message" : "another thread");
+            settle();
+            // The view may be shown an earlier round's text late.
+            const QString text = QString("Held %1").arg(++round);
+            const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+            SignalLog sent(engine, &Engine::msgSendSuccess);
+            SignalLog resent(engine, &Engine::resendMessageInClass);
+            std::atomic<int> answer = notYet;
+            QSemaphore answered;
+            QMetaObject::Connection connection;
+            if (isReceiver) {
+                connection = QObject::connect(
+                    engine, &Engine::receiveMsgInClass, engine,
+                    [&](const std::vector<ChatInClassMessagePtr> &batch) {
+                        for (const ChatInClassMessagePtr &msg : batch) {
+                            if (msg->content() == text) {
+                                answer = road.resend(msg);
+                                answered.release();
+                            }
+                        }
+                    },
+                    Qt::DirectConnection);
+            }
+
+            HeldAtLogLine held(road.line);
+            std::thread sender([&] { road.send(text); });
+            EXPECT_TRUE(held.waitForHeld());
+            if (isReceiver)
+                EXPECT_TRUE(answered.tryAcquire(1, 10'000));
+            else
+                answer = road.resend(road.listed());
+            held.release();
+            sender.join();
+            QObject::disconnect(connection);
+
+            EXPECT_EQ(answer, -1);
+            ASSERT_TRUE(sent.waitFor());
+            settle();
+            EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen + 1);
+            EXPECT_EQ(sent.count(), 1);
+            EXPECT_EQ(resent.count(), 0);
+            EXPECT_EQ(road.listed()->sendStatus(), InClassSendStatus::Sent);
+        }
+    }
+}
+
+/// A send that timed out has ended: the copy that the list holds goes again, and its resend ends once.
+TEST_F(InClassEngine, AResendAfterTheTimeOutGoesAndEndsOnce)
+{
+    for (const TextRoad &road : textRoads()) {
+        SCOPED_TRACE(road.name);
+        SignalLog timedOut(engine, &Engine::msgSendTimeout);
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        server.staySilent<ReadableChatInClass>();
+        road.send("Lost");
+        const ChatInClassMessagePtr listed = road.listed();
+        IxoTime::setOffset(1h);
+        ASSERT_TRUE(timedOut.waitFor());
+        IxoTime::setOffset({});
+        server.restore();
+        const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+
+        EXPECT_EQ(road.resend(listed), 0);
+        ASSERT_TRUE(sent.waitFor());
+        EXPECT_EQ(std::get<1>(sent.last()), listed->id());
+        EXPECT_EQ(listed->sendStatus(), InClassSendStatus::Sent);
+
+        // A sweep long after finds nothing of it waiting; the stale text shows that one has run.
+        server.staySilent<ReadableChatInClass>();
+        IxoTime::setOffset(2h);
+        engine->sendTextMsgInClass(otherLesson, 1, "Stale", "");
+        ASSERT_TRUE(timedOut.waitFor(2));
+        settle();
+        EXPECT_EQ(timedOut.count(), 2);
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen + 2);
+        EXPECT_EQ(listed->sendStatus(), InClassSendStatus::Sent);
+        server.restore();
+        IxoTime::setOffset({});
+    }
+}
+
+/// The picked file of a cloud-disk image is gone by the time its send reads it: the send has failed when it
+/// tells of it, so a slot that hears of that, connected directly, may send the image again.
+TEST_F(InClassEngine, ASendThatFailsAtOnceMayBeResentByTheSlotThatHearsOfIt)
+{
+    constexpr int notYet = INT_MIN;
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    std::atomic<int> again = notYet;
+    const QMetaObject::Connection connection = QObject::connect(
+        engine, &Engine::updateTransferStatus, engine,
+        [&](const ChatInClassMessagePtr &failed) {
+            if (again == notYet && failed->sendStatus() == InClassSendStatus::Failed)
+                again = engine->resendEmoteMsgInClass(failed, 0, {});
+        },
+        Qt::DirectConnection);
+    const QUrl url = picture();
+    int result = notYet;
+    {
+        HeldAtLogLine held("send image msg in class");
+        std::thread sender(
+            [&] { result = engine->sendImageInClass(lesson, url, 55, 1001, 0, noSlaves, ""); });
+        EXPECT_TRUE(held.waitForHeld());
+        EXPECT_TRUE(QFile::remove(url.toLocalFile()));
+        held.release();
+        sender.join();
+    }
+    QObject::disconnect(connection);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(again, 0);
+    ASSERT_TRUE(sent.waitFor());
+    EXPECT_EQ(server.requests<ReadableChatInClass>().size(), 1u);
 }
 
 TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
