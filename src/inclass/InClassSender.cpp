@@ -258,6 +258,13 @@ int InClassSender::unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend
         qCInfo(lcInClass) << "resend refused, the message is still on its way:" << msg.id();
         return InClassResult::Refused;
     }
+    // Asked after the wait, which an acknowledgement leaves only once the store holds it. A delivered message
+    // would take a second main id and reach the class twice; the copy handed in may be older than its
+    // acknowledgement, or another class's, while the store's is sent.
+    if (isDelivered(msg) || m_store.holdsDelivered(msg.id())) {
+        qCInfo(lcInClass) << "resend refused, the message was delivered:" << msg.id();
+        return InClassResult::Refused;
+    }
     return resend();
 }
 

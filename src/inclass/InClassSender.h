@@ -44,7 +44,8 @@ public:
                        QVector<quint64> &slaveClassIds);
 
     // The resends. Each is refused, and changes nothing, while the message is still on its way: while its
-    // send or a resend of it runs, its file is being moved, or it awaits its acknowledgement.
+    // send or a resend of it runs, its file is being moved, or it awaits its acknowledgement; and once it
+    // was delivered, as the message handed in or the store says.
 
     /// Also emits resendMessageInClass().
     int resend(const ChatInClassMessagePtr &msg);
@@ -59,7 +60,7 @@ private:
     /// this hands back goes: once the next step of the send holds the message, or with the send's end.
     [[nodiscard]] ClaimSet::Claim publish(const ChatInClassMessagePtr &msg,
                                           const std::function<void()> &store);
-    /// The result of \a resend, or Refused while \a msg is still on its way.
+    /// The result of \a resend, or Refused while \a msg is still on its way or once it was delivered.
     template <typename Resend>
     int unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend);
 

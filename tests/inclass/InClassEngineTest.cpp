@@ -273,6 +273,22 @@ protected:
 
     static uint now() { return uint(IxoTime::getSecsSinceEpoch()); }
 
+    /// Lets the message that \a send stores under the lesson time out unanswered, and returns it: a message
+    /// that was never delivered.
+    ChatInClassMessagePtr timedOutSend(const std::function<void()> &send)
+    {
+        SignalLog timeouts(engine, &Engine::msgSendTimeout);
+        server.staySilent<ReadableChatInClass>();
+        send();
+        const ChatInClassMessagePtr msg = stored().last();
+        IxoTime::setOffset(1h);
+        const bool isTimedOut = timeouts.waitFor();
+        IxoTime::setOffset({});
+        server.restore();
+        settle();
+        return isTimedOut ? msg : nullptr;
+    }
+
     /// A class, and a double-teacher class whose texts the combined list and the north class keep.
     std::vector<TextRoad> textRoads()
     {
@@ -363,7 +379,7 @@ TEST_F(InClassEngine, AResendGetsAFreshTimeOutAndOneEntry)
     EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
 }
 
-TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
+TEST_F(InClassEngine, AResendIsRefusedWhileTheFirstSendIsOnItsWayAndOnceItWasDelivered)
 {
     namespace Path = Sandbox::WebPath;
     using Resend = std::function<int(const ChatInClassMessagePtr &)>;
@@ -441,13 +457,20 @@ TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
         EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sending);
         EXPECT_EQ(msg->time(), time);
 
-        // Once the first send has ended, a resend goes as before.
+        // Once the first send has ended the message was delivered, and it never goes again.
         c.letGo();
         ASSERT_TRUE(sent.waitFor(1));
         EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
-        EXPECT_NE(c.resend(msg), -1);
-        ASSERT_TRUE(sent.waitFor(2));
         settle();
+        const std::size_t requestsDelivered = server.requests<ReadableChatInClass>().size();
+        const std::size_t transfersDelivered = transferRequests();
+        const int toldDelivered = resent.count() + status.count();
+        EXPECT_EQ(c.resend(msg), -1);
+        settle();
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsDelivered);
+        EXPECT_EQ(transferRequests(), transfersDelivered);
+        EXPECT_EQ(resent.count() + status.count(), toldDelivered);
+        EXPECT_EQ(sent.count(), 1);
     }
 }
 
@@ -578,10 +601,10 @@ TEST_F(InClassEngine, ASendThatFailsAtOnceMayBeResentByTheSlotThatHearsOfIt)
 
 TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
 {
-    SignalLog sent(engine, &Engine::msgSendSuccess);
-    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
-    ASSERT_TRUE(sent.waitFor(1));
-    const auto msg = std::get<0>(sent.last());
+    SignalLog timeouts(engine, &Engine::msgSendTimeout);
+    const auto msg =
+        timedOutSend([&] { engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""); });
+    ASSERT_TRUE(msg);
     // A large thumbnail keeps each resend busy before its request leaves, so that the two overlap in every
     // round.
     QImage noise(1200, 1200, QImage::Format_RGB32);
@@ -596,7 +619,8 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
         settle();
-        server.delay<ReadableChatInClass>();
+        // Each round's send times out, so that the message is never delivered.
+        server.staySilent<ReadableChatInClass>();
         const std::size_t before = server.requests<ReadableChatInClass>().size();
 
         std::barrier start(2);
@@ -613,13 +637,16 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
 
         EXPECT_EQ(std::ranges::count(results, 0), 1);
         EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 1);
+        IxoTime::setOffset(1h);
+        ASSERT_TRUE(timeouts.waitFor(round + 1));
+        IxoTime::setOffset({});
         server.restore();
-        ASSERT_TRUE(sent.waitFor(round + 1));
     }
 }
 
 /// The request's write returns only once the end of its send has been told, as a slow transport's may: a
-/// resend made on hearing of that end must not find the first resend still holding the message.
+/// resend made on hearing of a time-out must not find the first resend still holding the message, and one
+/// made on hearing of the delivery is refused for that alone.
 TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
 {
     using Slot = std::function<void(ChatInClassMessagePtr)>;
@@ -630,6 +657,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
         std::function<void()> order;
         std::function<void()> meanwhile;
         std::function<QMetaObject::Connection(Slot)> hear;
+        /// What the resend made on hearing of the end answers.
+        int again;
     } cases[] = {
         {"msgSendSuccess", [] {}, [] {},
          [&](Slot slot) {
@@ -637,22 +666,22 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
                  engine, &Engine::msgSendSuccess, engine,
                  [slot](const ChatInClassMessagePtr &msg, qulonglong, uint) { slot(msg); },
                  Qt::DirectConnection);
-         }},
+         },
+         -1},
         {"msgSendTimeout", [&] { server.staySilent<ReadableChatInClass>(); }, [] { IxoTime::setOffset(1h); },
          [&](Slot slot) {
              return QObject::connect(
                  engine, &Engine::msgSendTimeout, engine,
                  [slot](const ChatInClassMessagePtr &msg, qulonglong) { slot(msg); }, Qt::DirectConnection);
-         }},
+         },
+         0},
     };
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         IxoTime::setOffset({});
-        SignalLog sent(engine, &Engine::msgSendSuccess);
-        const auto msg = sendText("Hello");
-        ASSERT_TRUE(sent.waitFor());
-        settle();
+        const auto msg = timedOutSend([&] { sendText("Hello"); });
+        ASSERT_TRUE(msg);
 
         std::optional<int> again;
         QSemaphore heard;
@@ -672,8 +701,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
 
         EXPECT_EQ(engine->resendChatInClassMsg(msg), 0);
         QObject::disconnect(connection);
-        EXPECT_EQ(again, 0);
-        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 2);
+        EXPECT_EQ(again, c.again);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + (c.again == 0 ? 2 : 1));
         server.restore();
         IxoTime::setOffset({});
         settle();
@@ -723,10 +752,9 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SignalLog sent(engine, &Engine::msgSendSuccess);
-        EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
-        ASSERT_TRUE(sent.waitFor(1));
-        const auto msg = std::get<0>(sent.last());
-        settle();
+        const auto msg =
+            timedOutSend([&] { engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""); });
+        ASSERT_TRUE(msg);
         c.file(msg, false);
 
         constexpr int notYet = INT_MIN;
@@ -744,7 +772,7 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         EXPECT_TRUE(waitUntil([&] { return again != notYet; }));
         QObject::disconnect(connection);
         EXPECT_EQ(again, c.accepted);
-        EXPECT_TRUE(sent.waitFor(2));
+        EXPECT_TRUE(sent.waitFor(1));
         settle();
     }
 }
@@ -1488,26 +1516,27 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
 
     const auto msg = sendText("Hello");
     settle();
-    // The resend's acknowledgement gives the message a new one.
-    const quint32 mainId = msg->mainId();
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "hideShowChatInClassMsg", Qt::DirectConnection,
                                           Q_ARG(ContactsInClassID, lesson),
                                           Q_ARG(ChatInClassMessagePtr, msg)));
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, msg->mainId());
+    // Only a message that was not delivered goes again.
+    const auto lost = timedOutSend([&] { sendText("Lost"); });
+    ASSERT_TRUE(lost);
     QVector<quint64> slaves{0, 21};
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "resendMsgInDoubleTeacherClass", Qt::DirectConnection,
-                                          Q_ARG(ChatInClassMessagePtr, msg),
+                                          Q_ARG(ChatInClassMessagePtr, lost),
                                           QGenericArgument("QVector<quint64>&", &slaves)));
-    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
-    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, mainId);
-    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).tag, msg->id());
-    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
-    EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(2).tag, lost->id());
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(2).flags, 1);
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(2).slaveClassIds, ElementsAre(0, 21));
 
     ASSERT_TRUE(
         QMetaObject::invokeMethod(engine, "enabledMsgFilter", Qt::DirectConnection, Q_ARG(bool, true)));
     classes.say(lesson, student, "Filtered out");
     settle();
-    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().size(), 2);
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "clearAllChatInClassMsg", Qt::DirectConnection));
     QList<ContactsInClassID> shown;
     engine->getSlaveClass(shown);
