@@ -566,6 +566,78 @@ TEST_F(InClassEngine, AResendAfterTheTimeOutGoesAndEndsOnce)
     }
 }
 
+/// A delivered message never goes again, whichever copy of it a host holds: the message itself, a copy that
+/// it made while the send awaited its answer, another class's copy of a double-teacher text, or the message
+/// after the lists were emptied. A send that timed out was not delivered, and its copy goes.
+TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
+{
+    const std::vector<TextRoad> roads = textRoads();
+    const TextRoad &single = roads.at(0);
+    const TextRoad &doubleTeacher = roads.at(1);
+    const auto snapshot = [](const ChatInClassMessagePtr &msg) {
+        return std::make_shared<ChatInClassMessage>(*msg);
+    };
+    const struct
+    {
+        const char *name;
+        const TextRoad &road;
+        /// The copy that the host takes while the send awaits its answer.
+        std::function<ChatInClassMessagePtr()> held;
+        bool isAnswered = true;
+        bool emptiesTheLists = false;
+    } cases[] = {
+        {"the delivered message itself", single, [&] { return single.listed(); }},
+        {"a copy made before its acknowledgement", single, [&] { return snapshot(single.listed()); }},
+        {"a double-teacher class's copy made before its acknowledgement", doubleTeacher,
+         [&] { return snapshot(doubleTeacher.listed()); }},
+        {"the combined list's copy of a double-teacher text", doubleTeacher,
+         [&] { return snapshot(stored({}).last()); }},
+        {"the delivered message once the lists are empty", single, [&] { return single.listed(); }, true,
+         true},
+        {"a copy of a double-teacher text that timed out", doubleTeacher,
+         [&] { return snapshot(doubleTeacher.listed()); }, false},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        SignalLog timeouts(engine, &Engine::msgSendTimeout);
+        SignalLog resent(engine, &Engine::resendMessageInClass);
+        if (c.isAnswered)
+            server.delay<ReadableChatInClass>();
+        else
+            server.staySilent<ReadableChatInClass>();
+        c.road.send("Once");
+        const ChatInClassMessagePtr held = c.held();
+        if (c.isAnswered) {
+            server.restore();
+            ASSERT_TRUE(sent.waitFor());
+        } else {
+            IxoTime::setOffset(1h);
+            ASSERT_TRUE(timeouts.waitFor());
+            IxoTime::setOffset({});
+            server.restore();
+        }
+        if (c.emptiesTheLists)
+            engine->clearAllChatInClassMsg(false);
+        settle();
+
+        EXPECT_EQ(c.road.resend(held), c.isAnswered ? -1 : 0);
+        if (!c.isAnswered)
+            ASSERT_TRUE(sent.waitFor());
+        settle();
+        EXPECT_EQ(std::ranges::count_if(server.requests<ReadableChatInClass>(),
+                                        [&](const auto &request) { return request.tag == held->id(); }),
+                  c.isAnswered ? 1 : 2);
+        EXPECT_EQ(sent.count(), 1);
+        if (c.isAnswered)
+            EXPECT_EQ(resent.count(), 0);
+        if (!c.emptiesTheLists)
+            EXPECT_EQ(c.road.listed()->sendStatus(), InClassSendStatus::Sent);
+    }
+}
+
 /// The picked file of a cloud-disk image is gone by the time its send reads it: the send has failed when it
 /// tells of it, so a slot that hears of that, connected directly, may send the image again.
 TEST_F(InClassEngine, ASendThatFailsAtOnceMayBeResentByTheSlotThatHearsOfIt)
