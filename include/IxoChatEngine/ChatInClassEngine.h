@@ -28,9 +28,13 @@ namespace IxoEngine {
 /// types of the signals are registered for queued connections.
 ///
 /// Sending: a new message is stored, reaches the view through receiveMsgInClass(), and ends with
-/// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. With
-/// \a isLocalClassroom it is only stored and shown. \a flags and the slave ids address a double-teacher
-/// class; among the ids, 0 stands for the combined list.
+/// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. A
+/// message goes to the class once: from its storing until that end a resend of it is refused, from any
+/// thread and also from a receiver of receiveMsgInClass(), and so is every resend once it was delivered
+/// (sent, with its main id), be that as the message handed in says or as the one stored under its local id
+/// does. After a time-out or a failure it may be resent. With \a isLocalClassroom it is only stored and
+/// shown. \a flags and the slave ids address a double-teacher class; among the ids, 0 stands for the
+/// combined list.
 ///
 /// Answers: each answer of the server ends only the request that it answers, also when a message's local id
 /// equals the main id of a message being recalled or hidden, and an answer to a message's earlier send never
@@ -93,8 +97,9 @@ public Q_SLOTS:
                                         uchar hidingFlags = 1) = 0;
 
     /// Sends a text again, with a fresh time-out, and emits resendMessageInClass(). Returns 0, or -1 and
-    /// does nothing for a null message or while the message is still on its way, as every resend does: from
-    /// the resend until its end is stored, so that a resend from the slot that hears of that end goes out.
+    /// does nothing for a null message, a delivered one, or while the message is still on its way, as every
+    /// resend does: from the storing of its send, or from a resend, until its end is stored, so that a
+    /// resend from the slot that hears of a time-out or a failure goes out.
     virtual int resendChatInClassMsg(const ChatInClassMessagePtr &msgPtr) = 0;
     /// The same for a double-teacher class, without the signal. The ids go out as they are. Returns 0 or -1.
     virtual int resendMsgInDoubleTeacherClass(const ChatInClassMessagePtr &msgPtr,
@@ -157,18 +162,18 @@ public Q_SLOTS:
     virtual int imageDownload(const ChatInClassMessagePtr &msgPtr) = 0;
     /// Whether the message's file is being registered, shared or downloaded.
     virtual bool hasFileTransferTask(ChatInClassMessagePtr &msgPtr) = 0;
-    /// Sends an image again that is shared already. Returns 0, or -1 for a null message, when its thumbnail
-    /// can't be read or while the message is still on its way.
+    /// Sends an image again that is shared already. Returns 0, or -1 for a null or delivered message, when
+    /// its thumbnail can't be read or while the message is still on its way.
     virtual int resendEmoteMsgInClass(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                       const QVector<quint64> &slaveClassIdVec,
                                       bool isInDoubleTeacherClass = false, bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the share. Returns 0, the web proxy's refusal, or -1 for a null message or
-    /// while the message is still on its way.
+    /// Takes up an image's send at the share. Returns 0, the web proxy's refusal, or -1 for a null or
+    /// delivered message or while the message is still on its way.
     virtual int resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the upload. Returns 1, or -1 for a null message, when its file can't be
-    /// read or while the message is still on its way.
+    /// Takes up an image's send at the upload. Returns 1, or -1 for a null or delivered message, when its
+    /// file can't be read or while the message is still on its way.
     virtual int resendLocalFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;

@@ -122,6 +122,20 @@ InClassMessages ChatInClassMessageStore::getImageMessages(quint64 classId) const
     return images;
 }
 
+bool ChatInClassMessageStore::holdsDelivered(quint64 localId) const
+{
+    // Every message from the history or the server has local id 0.
+    if (localId == 0)
+        return false;
+    const QReadLocker lock(&m_messageLock);
+    return std::any_of(m_classMessageLists.cbegin(), m_classMessageLists.cend(), [&](const auto &list) {
+        // Own messages are appended, so the one looked for is mostly near the end.
+        return std::any_of(list.messages.crbegin(), list.messages.crend(), [&](const auto &stored) {
+            return stored->id() == localId && isDelivered(*stored);
+        });
+    });
+}
+
 void ChatInClassMessageStore::updateMessage(const ChatInClassMessage &msg)
 {
     const quint64 localId = msg.id();

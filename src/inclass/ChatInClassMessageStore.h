@@ -39,6 +39,8 @@ public:
                           bool isFirstReply);
 
     InClassMessages getImageMessages(quint64 classId) const;
+    /// Whether a message stored under this local id, in any list, is delivered. Never for local id 0.
+    bool holdsDelivered(quint64 localId) const;
 
     void updateMessage(const ChatInClassMessage &msg);
     /// These two return the messages that have ended up recalled or hidden.

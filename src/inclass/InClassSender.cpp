@@ -115,9 +115,8 @@ int InClassSender::sendText(const Envelope &envelope, quint32 time, const QStrin
 {
     const QString senderName = senderNameIn(envelope.id, "send text msg, clusterNikeName:");
     const auto msg = makeOwnInClassText(envelope, text, senderName, time);
+    const ClaimSet::Claim claim = publish(msg, [&] { storeForShownClasses(msg); });
     qCInfo(lcInClass) << "send text msg in class" << msg->id();
-    storeForShownClasses(msg);
-    m_feed.showOwn(msg);
     if (!envelope.isLocalClassroom)
         m_outbox.send(msg, InClassOutbox::Attempt::First);
     return InClassResult::Done;
@@ -132,9 +131,8 @@ int InClassSender::sendDoubleTeacherText(const Envelope &envelope, quint32 time,
         return InClassResult::Refused;
 
     const auto msg = makeOwnInClassText(envelope, text, senderName, time);
-    storeForRequestedClasses(*msg, slaveClassIds);
+    const ClaimSet::Claim claim = publish(msg, [&] { storeForRequestedClasses(*msg, slaveClassIds); });
     qCInfo(lcInClass) << "send text msg in double teacher velisto" << msg->id();
-    m_feed.showOwn(msg);
     if (!envelope.isLocalClassroom) {
         slaveClassIds.removeOne(combinedListId.id());
         m_outbox.send(msg, InClassOutbox::Attempt::First, {envelope.flags, slaveClassIds});
@@ -156,11 +154,12 @@ int InClassSender::sendLocalImage(const Envelope &envelope, const QUrl &url,
     const auto status =
         envelope.isLocalClassroom ? FileTransferStatus::UploadComplete : FileTransferStatus::UploadInProgress;
     const auto msg = makeOwnInClassImage(envelope, senderName, content, status, url);
-    if (envelope.isInDoubleTeacherClass)
-        storeForRequestedClasses(*msg, slaveClassIds);
-    else
-        storeForShownClasses(msg);
-    m_feed.showOwn(msg);
+    const ClaimSet::Claim claim = publish(msg, [&] {
+        if (envelope.isInDoubleTeacherClass)
+            storeForRequestedClasses(*msg, slaveClassIds);
+        else
+            storeForShownClasses(msg);
+    });
     if (envelope.isLocalClassroom)
         return InClassResult::Done;
 
@@ -184,16 +183,19 @@ int InClassSender::sendCloudImage(const Envelope &envelope, const QUrl &url, qui
                                          FileTransferStatus::UploadComplete, url);
     // This form names its sender in the options only.
     msg->setSenderName(QString());
-    if (envelope.isInDoubleTeacherClass)
-        m_store.addMessage(msg, true);
-    else
-        storeForShownClasses(msg);
-    m_feed.showOwn(msg);
+    const ClaimSet::Claim claim = publish(msg, [&] {
+        if (envelope.isInDoubleTeacherClass)
+            m_store.addMessage(msg, true);
+        else
+            storeForShownClasses(msg);
+    });
     if (envelope.isLocalClassroom)
         return InClassResult::Done;
 
     if (!m_outbox.sendImage(transferInfoOf(envelope, slaveClassIds, msg), url.toLocalFile(),
                             InClassOutbox::Attempt::First)) {
+        // Its failure is stored: a resend from a slot that hears of it goes.
+        m_resending.releaseHeldHere(msg->id());
         Q_EMIT m_engine.updateTransferStatus(msg);
         return InClassResult::Refused;
     }
@@ -236,14 +238,31 @@ int InClassSender::resendLocalFile(const ImageTransferMsgInfo &image)
     return unlessUnderWay(*image.msgPtr, [&] { return m_transfers.resendLocalFile(image); });
 }
 
+ClaimSet::Claim InClassSender::publish(const ChatInClassMessagePtr &msg, const std::function<void()> &store)
+{
+    // The first step of the send. The id is new, so nobody holds it yet.
+    ClaimSet::Claim claim = m_resending.claim(msg->id());
+    store();
+    m_feed.showOwn(msg);
+    return claim;
+}
+
 template <typename Resend>
 int InClassSender::unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend)
 {
     // A second request under the same local id would leave two answers for one wait. The claim keeps two
-    // callers from passing at once; the steps are asked in the order in which a message passes them.
+    // callers from passing at once, and any from passing while the message's send stores and shows it; the
+    // steps are asked in the order in which a message passes them.
     const ClaimSet::Claim claim = m_resending.claim(msg.id());
     if (!claim || m_transfers.isSending(msg.id()) || m_acks.isWaiting(msg.id())) {
         qCInfo(lcInClass) << "resend refused, the message is still on its way:" << msg.id();
+        return InClassResult::Refused;
+    }
+    // Asked after the wait, which an acknowledgement leaves only once the store holds it. A delivered message
+    // would take a second main id and reach the class twice; the copy handed in may be older than its
+    // acknowledgement, or another class's, while the store's is sent.
+    if (isDelivered(msg) || m_store.holdsDelivered(msg.id())) {
+        qCInfo(lcInClass) << "resend refused, the message was delivered:" << msg.id();
         return InClassResult::Refused;
     }
     return resend();

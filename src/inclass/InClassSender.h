@@ -3,6 +3,8 @@
 #include "inclass/InClassTypes.h"
 #include "support/ClaimSet.h"
 
+#include <functional>
+
 class QUrl;
 
 namespace IxoChatEngine {
@@ -28,7 +30,8 @@ public:
         uchar flags = 0;
     };
 
-    /// A resend holds its message in \a resending until it has set it on its way.
+    /// A send holds its new message in \a resending from its storing, and a resend the message that it
+    /// takes, until the next step of the send holds it.
     InClassSender(ChatInClassEngine &engine, ChatInClassMessageStore &store, InClassFeed &feed,
                   InClassOutbox &outbox, InClassTransfers &transfers, const InClassAckTracker &acks,
                   const SlaveClassRequestMap &slaveClasses, ClaimSet &resending);
@@ -40,8 +43,9 @@ public:
     int sendCloudImage(const Envelope &envelope, const QUrl &url, quint64 shareId, quint64 shareUid,
                        QVector<quint64> &slaveClassIds);
 
-    // The resends. Each is refused, and changes nothing, while the message is still on its way: while a
-    // resend of it runs, its file is being moved, or it awaits its acknowledgement.
+    // The resends. Each is refused, and changes nothing, while the message is still on its way: while its
+    // send or a resend of it runs, its file is being moved, or it awaits its acknowledgement; and once it
+    // was delivered, as the message handed in or the store says.
 
     /// Also emits resendMessageInClass().
     int resend(const ChatInClassMessagePtr &msg);
@@ -51,7 +55,12 @@ public:
     int resendLocalFile(const ImageTransferMsgInfo &image);
 
 private:
-    /// The result of \a resend, or Refused while \a msg is still on its way.
+    /// Stores a new message with \a store and shows it. The view may resend it at once, and so may any
+    /// thread that finds it stored, so from the storing on every resend is refused, until the claim that
+    /// this hands back goes: once the next step of the send holds the message, or with the send's end.
+    [[nodiscard]] ClaimSet::Claim publish(const ChatInClassMessagePtr &msg,
+                                          const std::function<void()> &store);
+    /// The result of \a resend, or Refused while \a msg is still on its way or once it was delivered.
     template <typename Resend>
     int unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend);
 

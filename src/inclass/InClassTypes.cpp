@@ -13,6 +13,11 @@ int nextInClassLocalId()
     return ++localMsgIdCounter;
 }
 
+bool isDelivered(const ChatInClassMessage &msg)
+{
+    return msg.sendStatus() == ChatInClassMessage::SendStatus::Sent && msg.mainId() != 0;
+}
+
 QString imageIdOf(const ChatInClassMessage &msg)
 {
     return msg.decodeFromContent(ContentKey::FileId, QString()).toString();

@@ -45,6 +45,8 @@ struct ImageTransferMsgInfo
 
 /// The next value of a counter that outlives the engine.
 int nextInClassLocalId();
+/// Acknowledged: sent, with the main id that the server gave it.
+bool isDelivered(const ChatInClassMessage &msg);
 
 /// The id that names an image message's files.
 QString imageIdOf(const ChatInClassMessage &msg);

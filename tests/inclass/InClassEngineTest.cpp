@@ -31,7 +31,9 @@
 #include <atomic>
 #include <barrier>
 #include <climits>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -124,6 +126,87 @@ bool hasStatus(const ChatInClassMessagePtr &msg, FileTransferStatus status)
     return FileTransferStatusOp::hasStatus(msg->decodeFromExtra("transferState").toInt(), status);
 }
 
+/// Holds the first thread that logs a line holding a text inside that call, until release() or the end of
+/// the hold: a host's log that is slow to write. The fixture's capture still records every line.
+class HeldAtLogLine
+{
+public:
+    explicit HeldAtLogLine(const QString &text) : m_hold(std::make_shared<Hold>(text))
+    {
+        const std::lock_guard lock(state().mutex);
+        state().hold = m_hold;
+        state().next = qInstallMessageHandler(&HeldAtLogLine::handle);
+    }
+    ~HeldAtLogLine()
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            state().hold.reset();
+        }
+        release();
+        qInstallMessageHandler(state().next);
+    }
+    Q_DISABLE_COPY_MOVE(HeldAtLogLine)
+
+    /// Whether a thread has come to the line, and is held there.
+    [[nodiscard]] bool waitForHeld() { return m_hold->held.tryAcquire(1, 10'000); }
+    void release() { m_hold->gate.release(); }
+
+private:
+    struct Hold
+    {
+        explicit Hold(QString text) : text(std::move(text)) {}
+
+        const QString text;
+        std::atomic_bool isTaken = false;
+        QSemaphore held;
+        QSemaphore gate;
+    };
+
+    /// Outlives every hold, since a thread may still be logging when one ends.
+    struct State
+    {
+        std::mutex mutex;
+        std::shared_ptr<Hold> hold;
+        QtMessageHandler next = nullptr;
+    };
+
+    static State &state()
+    {
+        static State state;
+        return state;
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &line)
+    {
+        std::shared_ptr<Hold> hold;
+        QtMessageHandler next = nullptr;
+        {
+            const std::lock_guard lock(state().mutex);
+            hold = state().hold;
+            next = state().next;
+        }
+        if (hold && line.contains(hold->text) && !hold->isTaken.exchange(true)) {
+            hold->held.release();
+            hold->gate.acquire();
+        }
+        next(type, context, line);
+    }
+
+    const std::shared_ptr<Hold> m_hold;
+};
+
+/// How a text is sent to a class, which copy of it the class's list holds, and how it is resent.
+struct TextRoad
+{
+    const char *name;
+    /// What the send logs once the message is stored and shown, before its request.
+    const char *line;
+    std::function<void(const QString &)> send;
+    std::function<ChatInClassMessagePtr()> listed;
+    std::function<int(const ChatInClassMessagePtr &)> resend;
+};
+
 class InClassEngine : public testing::Test
 {
 protected:
@@ -190,6 +273,50 @@ protected:
 
     static uint now() { return uint(IxoTime::getSecsSinceEpoch()); }
 
+    /// Lets the message that \a send stores under the lesson time out unanswered, and returns it: a message
+    /// that was never delivered.
+    ChatInClassMessagePtr timedOutSend(const std::function<void()> &send)
+    {
+        SignalLog timeouts(engine, &Engine::msgSendTimeout);
+        server.staySilent<ReadableChatInClass>();
+        send();
+        const ChatInClassMessagePtr msg = stored().last();
+        IxoTime::setOffset(1h);
+        const bool isTimedOut = timeouts.waitFor();
+        IxoTime::setOffset({});
+        server.restore();
+        settle();
+        return isTimedOut ? msg : nullptr;
+    }
+
+    /// A class, and a double-teacher class whose texts the combined list and the north class keep.
+    std::vector<TextRoad> textRoads()
+    {
+        engine->initSlaveClassIsRequestMsgMap({0, north.id()});
+        engine->setSlaveClassIsRequestMsg(0, true);
+        engine->setSlaveClassIsRequestMsg(north.id(), true);
+        const auto newestOf = [this](const ContactsInClassID &id) {
+            const Messages messages = stored(id);
+            return messages.isEmpty() ? nullptr : messages.last();
+        };
+        return {
+            {"a class", "send text msg in class",
+             [this](const QString &text) { engine->sendTextMsgInClass(lesson, now(), text, "Algebra"); },
+             [=] { return newestOf(lesson); },
+             [this](const ChatInClassMessagePtr &msg) { return engine->resendChatInClassMsg(msg); }},
+            {"a double-teacher class", "send text msg in double teacher velisto",
+             [this](const QString &text) {
+                 QVector<quint64> slaves{0, north.id()};
+                 engine->sendTextMsgInDoubleTeacherClass(lesson, now(), text, "Algebra", 1, slaves);
+             },
+             [=] { return newestOf(ContactsInClassID(north.id())); },
+             [this](const ChatInClassMessagePtr &msg) {
+                 QVector<quint64> slaves{0, north.id()};
+                 return engine->resendMsgInDoubleTeacherClass(msg, slaves);
+             }},
+        };
+    }
+
     LogCapture log;
     Sandbox::Sandbox sandbox;
     Sandbox::Switchboard &server = sandbox.server();
@@ -252,7 +379,7 @@ TEST_F(InClassEngine, AResendGetsAFreshTimeOutAndOneEntry)
     EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
 }
 
-TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
+TEST_F(InClassEngine, AResendIsRefusedWhileTheFirstSendIsOnItsWayAndOnceItWasDelivered)
 {
     namespace Path = Sandbox::WebPath;
     using Resend = std::function<int(const ChatInClassMessagePtr &)>;
@@ -330,22 +457,226 @@ TEST_F(InClassEngine, ASecondResendWaitsUntilTheFirstSendHasEnded)
         EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sending);
         EXPECT_EQ(msg->time(), time);
 
-        // Once the first send has ended, a resend goes as before.
+        // Once the first send has ended the message was delivered, and it never goes again.
         c.letGo();
         ASSERT_TRUE(sent.waitFor(1));
         EXPECT_EQ(msg->sendStatus(), InClassSendStatus::Sent);
-        EXPECT_NE(c.resend(msg), -1);
-        ASSERT_TRUE(sent.waitFor(2));
         settle();
+        const std::size_t requestsDelivered = server.requests<ReadableChatInClass>().size();
+        const std::size_t transfersDelivered = transferRequests();
+        const int toldDelivered = resent.count() + status.count();
+        EXPECT_EQ(c.resend(msg), -1);
+        settle();
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsDelivered);
+        EXPECT_EQ(transferRequests(), transfersDelivered);
+        EXPECT_EQ(resent.count() + status.count(), toldDelivered);
+        EXPECT_EQ(sent.count(), 1);
     }
+}
+
+/// A message is on its way from its storing until its send ends, whoever resends it: a receiver that hears
+/// of it as it is shown, connected directly, or another thread with the copy that the class's list holds.
+/// The send is held at its line before its request.
+TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
+{
+    constexpr int notYet = INT_MIN;
+    int round = 0;
+    for (const TextRoad &road : textRoads()) {
+        for (const bool isReceiver : {true, false}) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(isReceiver ? "a receiver of the message" : "another thread");
+            settle();
+            // The view may be shown an earlier round's text late.
+            const QString text = QString("Held %1").arg(++round);
+            const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+            SignalLog sent(engine, &Engine::msgSendSuccess);
+            SignalLog resent(engine, &Engine::resendMessageInClass);
+            std::atomic<int> answer = notYet;
+            QSemaphore answered;
+            QMetaObject::Connection connection;
+            if (isReceiver) {
+                connection = QObject::connect(
+                    engine, &Engine::receiveMsgInClass, engine,
+                    [&](const std::vector<ChatInClassMessagePtr> &batch) {
+                        for (const ChatInClassMessagePtr &msg : batch) {
+                            if (msg->content() == text) {
+                                answer = road.resend(msg);
+                                answered.release();
+                            }
+                        }
+                    },
+                    Qt::DirectConnection);
+            }
+
+            HeldAtLogLine held(road.line);
+            std::thread sender([&] { road.send(text); });
+            EXPECT_TRUE(held.waitForHeld());
+            if (isReceiver)
+                EXPECT_TRUE(answered.tryAcquire(1, 10'000));
+            else
+                answer = road.resend(road.listed());
+            held.release();
+            sender.join();
+            QObject::disconnect(connection);
+
+            EXPECT_EQ(answer, -1);
+            ASSERT_TRUE(sent.waitFor());
+            settle();
+            EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen + 1);
+            EXPECT_EQ(sent.count(), 1);
+            EXPECT_EQ(resent.count(), 0);
+            EXPECT_EQ(road.listed()->sendStatus(), InClassSendStatus::Sent);
+        }
+    }
+}
+
+/// A send that timed out has ended: the copy that the list holds goes again, and its resend ends once.
+TEST_F(InClassEngine, AResendAfterTheTimeOutGoesAndEndsOnce)
+{
+    for (const TextRoad &road : textRoads()) {
+        SCOPED_TRACE(road.name);
+        SignalLog timedOut(engine, &Engine::msgSendTimeout);
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        server.staySilent<ReadableChatInClass>();
+        road.send("Lost");
+        const ChatInClassMessagePtr listed = road.listed();
+        IxoTime::setOffset(1h);
+        ASSERT_TRUE(timedOut.waitFor());
+        IxoTime::setOffset({});
+        server.restore();
+        const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+
+        EXPECT_EQ(road.resend(listed), 0);
+        ASSERT_TRUE(sent.waitFor());
+        EXPECT_EQ(std::get<1>(sent.last()), listed->id());
+        EXPECT_EQ(listed->sendStatus(), InClassSendStatus::Sent);
+
+        // A sweep long after finds nothing of it waiting; the stale text shows that one has run.
+        server.staySilent<ReadableChatInClass>();
+        IxoTime::setOffset(2h);
+        engine->sendTextMsgInClass(otherLesson, 1, "Stale", "");
+        ASSERT_TRUE(timedOut.waitFor(2));
+        settle();
+        EXPECT_EQ(timedOut.count(), 2);
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen + 2);
+        EXPECT_EQ(listed->sendStatus(), InClassSendStatus::Sent);
+        server.restore();
+        IxoTime::setOffset({});
+    }
+}
+
+/// A delivered message never goes again, whichever copy of it a host holds: the message itself, a copy that
+/// it made while the send awaited its answer, another class's copy of a double-teacher text, or the message
+/// after the lists were emptied. A send that timed out was not delivered, and its copy goes.
+TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
+{
+    const std::vector<TextRoad> roads = textRoads();
+    const TextRoad &single = roads.at(0);
+    const TextRoad &doubleTeacher = roads.at(1);
+    const auto snapshot = [](const ChatInClassMessagePtr &msg) {
+        return std::make_shared<ChatInClassMessage>(*msg);
+    };
+    const struct
+    {
+        const char *name;
+        const TextRoad &road;
+        /// The copy that the host takes while the send awaits its answer.
+        std::function<ChatInClassMessagePtr()> held;
+        bool isAnswered = true;
+        bool emptiesTheLists = false;
+    } cases[] = {
+        {"the delivered message itself", single, [&] { return single.listed(); }},
+        {"a copy made before its acknowledgement", single, [&] { return snapshot(single.listed()); }},
+        {"a double-teacher class's copy made before its acknowledgement", doubleTeacher,
+         [&] { return snapshot(doubleTeacher.listed()); }},
+        {"the combined list's copy of a double-teacher text", doubleTeacher,
+         [&] { return snapshot(stored({}).last()); }},
+        {"the delivered message once the lists are empty", single, [&] { return single.listed(); }, true,
+         true},
+        {"a copy of a double-teacher text that timed out", doubleTeacher,
+         [&] { return snapshot(doubleTeacher.listed()); }, false},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        SignalLog timeouts(engine, &Engine::msgSendTimeout);
+        SignalLog resent(engine, &Engine::resendMessageInClass);
+        if (c.isAnswered)
+            server.delay<ReadableChatInClass>();
+        else
+            server.staySilent<ReadableChatInClass>();
+        c.road.send("Once");
+        const ChatInClassMessagePtr held = c.held();
+        if (c.isAnswered) {
+            server.restore();
+            ASSERT_TRUE(sent.waitFor());
+        } else {
+            IxoTime::setOffset(1h);
+            ASSERT_TRUE(timeouts.waitFor());
+            IxoTime::setOffset({});
+            server.restore();
+        }
+        if (c.emptiesTheLists)
+            engine->clearAllChatInClassMsg(false);
+        settle();
+
+        EXPECT_EQ(c.road.resend(held), c.isAnswered ? -1 : 0);
+        if (!c.isAnswered)
+            ASSERT_TRUE(sent.waitFor());
+        settle();
+        EXPECT_EQ(std::ranges::count_if(server.requests<ReadableChatInClass>(),
+                                        [&](const auto &request) { return request.tag == held->id(); }),
+                  c.isAnswered ? 1 : 2);
+        EXPECT_EQ(sent.count(), 1);
+        if (c.isAnswered)
+            EXPECT_EQ(resent.count(), 0);
+        if (!c.emptiesTheLists)
+            EXPECT_EQ(c.road.listed()->sendStatus(), InClassSendStatus::Sent);
+    }
+}
+
+/// The picked file of a cloud-disk image is gone by the time its send reads it: the send has failed when it
+/// tells of it, so a slot that hears of that, connected directly, may send the image again.
+TEST_F(InClassEngine, ASendThatFailsAtOnceMayBeResentByTheSlotThatHearsOfIt)
+{
+    constexpr int notYet = INT_MIN;
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    std::atomic<int> again = notYet;
+    const QMetaObject::Connection connection = QObject::connect(
+        engine, &Engine::updateTransferStatus, engine,
+        [&](const ChatInClassMessagePtr &failed) {
+            if (again == notYet && failed->sendStatus() == InClassSendStatus::Failed)
+                again = engine->resendEmoteMsgInClass(failed, 0, {});
+        },
+        Qt::DirectConnection);
+    const QUrl url = picture();
+    int result = notYet;
+    {
+        HeldAtLogLine held("send image msg in class");
+        std::thread sender(
+            [&] { result = engine->sendImageInClass(lesson, url, 55, 1001, 0, noSlaves, ""); });
+        EXPECT_TRUE(held.waitForHeld());
+        EXPECT_TRUE(QFile::remove(url.toLocalFile()));
+        held.release();
+        sender.join();
+    }
+    QObject::disconnect(connection);
+
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(again, 0);
+    ASSERT_TRUE(sent.waitFor());
+    EXPECT_EQ(server.requests<ReadableChatInClass>().size(), 1u);
 }
 
 TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
 {
-    SignalLog sent(engine, &Engine::msgSendSuccess);
-    EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
-    ASSERT_TRUE(sent.waitFor(1));
-    const auto msg = std::get<0>(sent.last());
+    SignalLog timeouts(engine, &Engine::msgSendTimeout);
+    const auto msg =
+        timedOutSend([&] { engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""); });
+    ASSERT_TRUE(msg);
     // A large thumbnail keeps each resend busy before its request leaves, so that the two overlap in every
     // round.
     QImage noise(1200, 1200, QImage::Format_RGB32);
@@ -360,7 +691,8 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
         settle();
-        server.delay<ReadableChatInClass>();
+        // Each round's send times out, so that the message is never delivered.
+        server.staySilent<ReadableChatInClass>();
         const std::size_t before = server.requests<ReadableChatInClass>().size();
 
         std::barrier start(2);
@@ -377,13 +709,16 @@ TEST_F(InClassEngine, TwoResendsAtOnceSendOnce)
 
         EXPECT_EQ(std::ranges::count(results, 0), 1);
         EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 1);
+        IxoTime::setOffset(1h);
+        ASSERT_TRUE(timeouts.waitFor(round + 1));
+        IxoTime::setOffset({});
         server.restore();
-        ASSERT_TRUE(sent.waitFor(round + 1));
     }
 }
 
 /// The request's write returns only once the end of its send has been told, as a slow transport's may: a
-/// resend made on hearing of that end must not find the first resend still holding the message.
+/// resend made on hearing of a time-out must not find the first resend still holding the message, and one
+/// made on hearing of the delivery is refused for that alone.
 TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotReturned)
 {
     using Slot = std::function<void(ChatInClassMessagePtr)>;
@@ -394,6 +729,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
         std::function<void()> order;
         std::function<void()> meanwhile;
         std::function<QMetaObject::Connection(Slot)> hear;
+        /// What the resend made on hearing of the end answers.
+        int again;
     } cases[] = {
         {"msgSendSuccess", [] {}, [] {},
          [&](Slot slot) {
@@ -401,22 +738,22 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
                  engine, &Engine::msgSendSuccess, engine,
                  [slot](const ChatInClassMessagePtr &msg, qulonglong, uint) { slot(msg); },
                  Qt::DirectConnection);
-         }},
+         },
+         -1},
         {"msgSendTimeout", [&] { server.staySilent<ReadableChatInClass>(); }, [] { IxoTime::setOffset(1h); },
          [&](Slot slot) {
              return QObject::connect(
                  engine, &Engine::msgSendTimeout, engine,
                  [slot](const ChatInClassMessagePtr &msg, qulonglong) { slot(msg); }, Qt::DirectConnection);
-         }},
+         },
+         0},
     };
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         IxoTime::setOffset({});
-        SignalLog sent(engine, &Engine::msgSendSuccess);
-        const auto msg = sendText("Hello");
-        ASSERT_TRUE(sent.waitFor());
-        settle();
+        const auto msg = timedOutSend([&] { sendText("Hello"); });
+        ASSERT_TRUE(msg);
 
         std::optional<int> again;
         QSemaphore heard;
@@ -436,8 +773,8 @@ TEST_F(InClassEngine, AResendMadeOnHearingTheEndGoesOutWhileTheFirstWriteHasNotR
 
         EXPECT_EQ(engine->resendChatInClassMsg(msg), 0);
         QObject::disconnect(connection);
-        EXPECT_EQ(again, 0);
-        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + 2);
+        EXPECT_EQ(again, c.again);
+        EXPECT_EQ(server.requests<ReadableChatInClass>().size(), before + (c.again == 0 ? 2 : 1));
         server.restore();
         IxoTime::setOffset({});
         settle();
@@ -487,10 +824,9 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SignalLog sent(engine, &Engine::msgSendSuccess);
-        EXPECT_EQ(engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""), 0);
-        ASSERT_TRUE(sent.waitFor(1));
-        const auto msg = std::get<0>(sent.last());
-        settle();
+        const auto msg =
+            timedOutSend([&] { engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, ""); });
+        ASSERT_TRUE(msg);
         c.file(msg, false);
 
         constexpr int notYet = INT_MIN;
@@ -508,7 +844,7 @@ TEST_F(InClassEngine, AResendMadeOnHearingThatTheFirstFailedGoesOut)
         EXPECT_TRUE(waitUntil([&] { return again != notYet; }));
         QObject::disconnect(connection);
         EXPECT_EQ(again, c.accepted);
-        EXPECT_TRUE(sent.waitFor(2));
+        EXPECT_TRUE(sent.waitFor(1));
         settle();
     }
 }
@@ -1252,26 +1588,27 @@ TEST_F(InClassEngine, FacadeListsItsMethodsInOrderAndItsShortFormsTakeTheDefault
 
     const auto msg = sendText("Hello");
     settle();
-    // The resend's acknowledgement gives the message a new one.
-    const quint32 mainId = msg->mainId();
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "hideShowChatInClassMsg", Qt::DirectConnection,
                                           Q_ARG(ContactsInClassID, lesson),
                                           Q_ARG(ChatInClassMessagePtr, msg)));
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
+    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, msg->mainId());
+    // Only a message that was not delivered goes again.
+    const auto lost = timedOutSend([&] { sendText("Lost"); });
+    ASSERT_TRUE(lost);
     QVector<quint64> slaves{0, 21};
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "resendMsgInDoubleTeacherClass", Qt::DirectConnection,
-                                          Q_ARG(ChatInClassMessagePtr, msg),
+                                          Q_ARG(ChatInClassMessagePtr, lost),
                                           QGenericArgument("QVector<quint64>&", &slaves)));
-    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).hidingFlags, 1);
-    EXPECT_EQ(server.requests<HideRecoverChatInClass>().at(0).tag, mainId);
-    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).tag, msg->id());
-    EXPECT_EQ(server.requests<ReadableChatInClass>().at(1).flags, 1);
-    EXPECT_THAT(server.requests<ReadableChatInClass>().at(1).slaveClassIds, ElementsAre(0, 21));
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(2).tag, lost->id());
+    EXPECT_EQ(server.requests<ReadableChatInClass>().at(2).flags, 1);
+    EXPECT_THAT(server.requests<ReadableChatInClass>().at(2).slaveClassIds, ElementsAre(0, 21));
 
     ASSERT_TRUE(
         QMetaObject::invokeMethod(engine, "enabledMsgFilter", Qt::DirectConnection, Q_ARG(bool, true)));
     classes.say(lesson, student, "Filtered out");
     settle();
-    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(stored().size(), 2);
     ASSERT_TRUE(QMetaObject::invokeMethod(engine, "clearAllChatInClassMsg", Qt::DirectConnection));
     QList<ContactsInClassID> shown;
     engine->getSlaveClass(shown);
