@@ -53,7 +53,7 @@ constexpr std::chrono::milliseconds sendTimeout{400};
 constexpr std::chrono::milliseconds lateness = 2 * sendTimeout;
 /// What a host may keep in mind of its messages, to act on them again.
 constexpr std::size_t rememberedMessages = 200;
-/// How the server numbers its answers: the transport sequence that an acknowledgement carries.
+/// How the chat server numbers its answers: the transport sequence that an acknowledgement carries.
 enum class Numbering {
     /// The request's own.
     Echo,
@@ -115,6 +115,11 @@ class Model
 public:
     using Key = std::pair<Engine, quint64>;
 
+    /// Without the request's sequence in the chat server's answers, the answers to two operations on one
+    /// message that wait together are told apart only by their order, which late answers break: the chat
+    /// engine's operations are then not judged.
+    explicit Model(Numbering numbering) : m_judgesChatOperations(numbering == Numbering::Echo) {}
+
     /// What the server was asked to do with a message.
     enum class Request {
         None,
@@ -136,10 +141,16 @@ public:
         note(key, call + " accepted", [](Send &s) { ++s.accepted; });
     }
     /// \a answerId is the id that a success gave the message.
-    void ended(Key key, End end, const QString &how, quint64 answerId = 0)
+    /// A failed transfer ends a send only while one is open: downloads and saves of a failed message, or of
+    /// a copy that says it failed, report through the same signal. Returns whether it counts as an end.
+    bool ended(Key key, End end, const QString &how, quint64 answerId = 0)
     {
         const std::lock_guard lock(m_mutex);
         Send &send = m_sends[key];
+        if (end == End::TransferFailed && int(send.ends.size()) + send.cancels >= send.accepted) {
+            send.history.push_back(how + QStringLiteral(", of no open send"));
+            return false;
+        }
         QString line = how;
         Request kind = Request::None;
         if (end == End::Success) {
@@ -151,6 +162,7 @@ public:
         }
         send.ends.push_back({end, kind, answerId});
         send.history.push_back(line);
+        return true;
     }
     /// The host's resend was accepted although the message was stored as sent, with its server id.
     void resentWhileSent(Key key)
@@ -294,7 +306,7 @@ public:
         const std::lock_guard lock(m_mutex);
         std::map<std::string, std::map<Engine, std::vector<std::string>>> found;
         for (const auto &[key, send] : m_sends) {
-            for (const char *check : checksFailedBy(key.first, send)) {
+            for (const char *check : checksFailedBy(key.first, send, m_judgesChatOperations)) {
                 QString text =
                     QStringLiteral("%1 local id %2:")
                         .arg(QLatin1String(key.first == Engine::Chat ? "ChatEngine" : "ChatInClassEngine"))
@@ -376,7 +388,8 @@ private:
     /// The oracle. The first checks name ends that come from the wrong answer; "ends-twice" counts the ends
     /// that none of them explains. A chat send that timed out may still be revived by a late answer: each
     /// time-out allows one success more. An in-class send has no such revival.
-    static std::vector<const char *> checksFailedBy(Engine engine, const Send &send)
+    static std::vector<const char *> checksFailedBy(Engine engine, const Send &send,
+                                                    bool judgesChatOperations)
     {
         int fromOperations = 0;
         int repeated = 0;
@@ -423,7 +436,8 @@ private:
             failed.push_back("resend-while-it-is-shown");
         if (send.isStoredAsUnsent)
             failed.push_back("delivered-but-stored-otherwise");
-        if (send.operationsDone > send.operationAnswers)
+        if (send.operationsDone > send.operationAnswers
+            && (engine == Engine::InClass || judgesChatOperations))
             failed.push_back("operation-done-without-its-answer");
         if (send.requests > send.accepted)
             failed.push_back("sent-more-than-accepted");
@@ -434,6 +448,7 @@ private:
         return failed;
     }
 
+    const bool m_judgesChatOperations;
     mutable std::mutex m_mutex;
     std::map<Key, Send> m_sends;
     /// Each answer by the id that it gives, with the local id of the message it is about.
@@ -585,7 +600,9 @@ private:
                 ack.mainId = ack.subId = ++m_lastMainId;
                 ack.time = quint32(IxoTime::getSecsSinceEpoch());
                 ack.sourceUid = CoreEngine::instance()->getCurrentUid();
-                ack.sequence = sequenceFor(request);
+                // A recall's tag is its target's main id and a send's its local id, which both count from 1:
+                // without the request's sequence the two can't be told apart.
+                ack.sequence = request.GetSequence();
                 ack.tag = request.tag;
                 ack.responseCode = code;
                 send(ack, key, kind, ack.mainId, code, copies);
@@ -729,7 +746,10 @@ protected:
         });
         QObject::connect(chat, &ChatEngine::updateTransferStatus, [this, own, shown](const ChatMsgPtr &msg) {
             shown(msg);
-            if (own(msg) && msg->sentStatus() == SentStatus::Failed)
+            ChatMsgPtr stored;
+            if (own(msg) && msg->sentStatus() == SentStatus::Failed
+                && chat->getBizChatMsgByLocalID(msg->clusterID(), msg->localID(), stored)
+                && stored->sentStatus() == SentStatus::Failed)
                 endChat(msg, End::TransferFailed, "updateTransferStatus failed");
         });
         QObject::connect(chat, &ChatEngine::msgSendSuccess, [this](const ChatMsgPtr &msg) {
@@ -785,8 +805,9 @@ protected:
     /// An end as the engine's thread hears it; now and then the host resends from inside the signal.
     void endChat(const ChatMsgPtr &msg, End end, const char *signal, quint64 answerId = 0)
     {
-        model.ended({Engine::Chat, msg->localID()}, end,
-                    QStringLiteral("engine: %1").arg(QLatin1String(signal)), answerId);
+        if (!model.ended({Engine::Chat, msg->localID()}, end,
+                         QStringLiteral("engine: %1").arg(QLatin1String(signal)), answerId))
+            return;
         if (resendInsideEnds.load() && end != End::Success && engineChance()) {
             ChatMsgPtr again = msg;
             if (chat->resendMsg(again) >= 0)
@@ -1174,7 +1195,7 @@ protected:
     const quint64 seed = environmentNumber("IXO_SOAK_SEED", std::random_device()());
     const std::chrono::seconds length{environmentNumber("IXO_SOAK_SECONDS", defaultLength.count())};
     const Numbering numbering{Numbering(environmentNumber("IXO_SOAK_NUMBERING", seed % 4) % 4)};
-    Model model;
+    Model model{numbering};
     Server server{sandbox.server(), model, seed, numbering};
     std::vector<ClusterID> groups;
     /// Open in a floating window throughout.
