@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/Export.h"
+#include "IxoChatEngine/SignalTypes.h"
 #include "platform/base/VelistoFileType.h"
 #include "platform/common/AssistantEvaluateInfo.h"
 #include "platform/common/ChatImageQuality.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/common/ClusterID.h"
-#include "platform/common/Session.h"
+#include "IxoChatEngine/SignalTypes.h"
 #include "platform/course/Snapshot.h"
 
 #include <QMetaType>

@@ -2,6 +2,7 @@
 
 #include "IxoChatEngine/ChatListData.h"
 #include "IxoChatEngine/Export.h"
+#include "IxoChatEngine/SignalTypes.h"
 #include "platform/common/ChatMsg.h"
 
 #include <QMap>

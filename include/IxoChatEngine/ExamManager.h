@@ -2,7 +2,7 @@
 
 #include "IxoChatEngine/ExamInfo.h"
 #include "IxoChatEngine/Export.h"
-#include "platform/common/ClusterID.h"
+#include "IxoChatEngine/SignalTypes.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "IxoChatEngine/Export.h"
 #include "IxoChatEngine/HomeworkInfo.h"
-#include "platform/common/ClusterID.h"
+#include "IxoChatEngine/SignalTypes.h"
 
 #include <QObject>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/Export.h"
-#include "platform/common/ChatMsg.h"
-#include "platform/common/ClusterID.h"
+#include "IxoChatEngine/SignalTypes.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IxoChatEngine/Export.h"
-#include "platform/common/Session.h"
+#include "IxoChatEngine/SignalTypes.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/common/ClusterID.h"
+#include "IxoChatEngine/SignalTypes.h"
 
 #include <QMetaType>
 

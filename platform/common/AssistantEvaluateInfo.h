@@ -2,6 +2,8 @@
 
 #include "platform/common/ClusterID.h"
 
+#include <QMetaType>
+
 #include <memory>
 
 namespace IxoEngine {

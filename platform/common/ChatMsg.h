@@ -161,5 +161,4 @@ using ChatMsgPtr = std::shared_ptr<ChatMsg>;
 
 } // namespace IxoEngine
 
-Q_DECLARE_METATYPE(IxoEngine::ChatMsgPtr)
 Q_DECLARE_METATYPE(IxoEngine::ChatMsg::TranslateDisplayStatus)

@@ -75,24 +75,6 @@ enum class ClusterEventType : quint16 {
     MembersRemoved = 5,
 };
 
-/// The form that a report takes for a viewer who may not see it.
-constexpr bool isIgnoredReportType(ChatMsgType type)
-{
-    return type == ChatMsgType::HiddenLessonReport || type == ChatMsgType::HiddenOwnReport;
-}
-
-constexpr bool isReportType(ChatMsgType type)
-{
-    return type == ChatMsgType::LessonReport || type == ChatMsgType::OwnReport || isIgnoredReportType(type);
-}
-
-/// True for a sender-only report that \a currentUid did not send.
-constexpr bool isIgnoredReportForUser(ChatMsgType type, quint64 talkerUid, quint64 currentUid)
-{
-    return (type == ChatMsgType::OwnReport || type == ChatMsgType::HiddenOwnReport)
-           && (currentUid == 0 || currentUid != talkerUid);
-}
-
 /// True for what is stored but never shown: hidden reports and the traces of commands.
 constexpr bool isIgnoredType(ChatMsgType type)
 {
@@ -103,9 +85,11 @@ constexpr bool isIgnoredType(ChatMsgType type)
     case ChatMsgType::SensitiveHideShowTip:
     case ChatMsgType::SensitiveWarning:
     case ChatMsgType::SensitiveWarningTip:
+    case ChatMsgType::HiddenLessonReport:
+    case ChatMsgType::HiddenOwnReport:
         return true;
     default:
-        return isIgnoredReportType(type);
+        return false;
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QMetaType>
 #include <QString>
 
 #include <compare>
@@ -69,5 +68,3 @@ struct std::hash<IxoEngine::ClusterID>
 {
     size_t operator()(const IxoEngine::ClusterID &id) const noexcept { return qHash(id); }
 };
-
-Q_DECLARE_METATYPE(IxoEngine::ClusterID)

@@ -117,5 +117,3 @@ public:
 };
 
 } // namespace IxoEngine
-
-Q_DECLARE_METATYPE(IxoEngine::SessionPtr)

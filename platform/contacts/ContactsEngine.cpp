@@ -22,7 +22,6 @@ ContactsEngine *ContactsEngine::instance()
 
 ContactsEngine::ContactsEngine()
 {
-    qRegisterMetaType<Sessions>("IxoEngine::Sessions");
     m_thread.setObjectName(QStringLiteral("ContactsEngine"));
     moveToThread(&m_thread);
     m_thread.start();

@@ -61,18 +61,9 @@ void Connection::flush()
 
 std::shared_ptr<MessageProcessor> Connection::create(quint32 code)
 {
-    std::unique_lock lock(m_creatorsMutex);
-    auto known = m_creators.find(code);
-    if (known == m_creators.end()) {
-        const auto &creators = MessageProcessor::getCreaterMap();
-        const auto found = creators.find(code);
-        if (found == creators.end())
-            return nullptr;
-        known = m_creators.emplace(code, found->second).first;
-    }
-    const MessageProcessor::Creator creator = known->second;
-    lock.unlock();
-    return creator();
+    const auto &creators = MessageProcessor::getCreaterMap();
+    const auto found = creators.find(code);
+    return found == creators.end() ? nullptr : found->second();
 }
 
 void Connection::enqueue(std::function<void()> arrival)

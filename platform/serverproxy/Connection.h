@@ -61,16 +61,12 @@ private:
         }
     }
 
-    /// Null when nobody has ever listened for \a code.
+    /// Null when no listener has entered a creator for \a code. Reads the creator map without a lock, on
+    /// every arrival: listeners write each entry once, while their library loads.
     std::shared_ptr<MessageProcessor> create(quint32 code);
 
     void enqueue(std::function<void()> arrival);
     std::deque<std::function<void()>> takeArrivals();
-
-    // The creators copied from the creator map, which listeners write without a lock: a code is read there
-    // only until its creator is here.
-    std::mutex m_creatorsMutex;
-    std::map<quint32, MessageProcessor::Creator> m_creators;
 
     std::shared_mutex m_transportMutex;
     Transport *m_transport = nullptr;

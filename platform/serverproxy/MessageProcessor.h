@@ -37,8 +37,8 @@ class IXO_PLATFORM_EXPORT MessageProcessor : public ListenAble
 public:
     using Creator = std::function<std::shared_ptr<MessageProcessor>()>;
 
-    /// The creators by message code. Listeners write it without a lock, each code with one creator for the
-    /// life of the process; the proxy reads a code only until it has copied its creator.
+    /// The creators by message code. Listeners write it without a lock, each code once, as their library
+    /// loads and before any connection delivers; the proxy reads it without one whenever a message arrives.
     static std::map<unsigned int, Creator> &getCreaterMap();
 
     quint32 GetResponseCode() const { return responseCode; }

@@ -20,8 +20,12 @@ public:
     {
         static_assert(sizeof(ListenedCode<T>) != 0, "a class that the engine listens for has its code");
         Callbackers::add<T>(m_callback, std::move(filter));
-        if constexpr (requires { ListenedCode<T>::value; })
+        if constexpr (requires { ListenedCode<T>::value; }) {
+            // Naming the flag has it set as the library loads, which enters the creator: this call only finds
+            // it then.
+            static_cast<void>(s_creatorEntered);
             registerCreator(ListenedCode<T>::value);
+        }
     }
 
     Listener(MessageCallback<T> callback, std::weak_ptr<void> owner)
@@ -37,10 +41,20 @@ public:
 
     Q_DISABLE_COPY_MOVE(Listener)
 
-    /// Takes no lock: the map is the proxy's.
-    static void registerCreator(quint32 code) { MessageProcessor::getCreaterMap()[code] = &create; }
+    /// Enters the creator of T under \a code, unless the code has one: an entry is never written again, since
+    /// the proxy reads the map on its own thread whenever a message arrives. Takes no lock: the map is the
+    /// proxy's.
+    static void registerCreator(quint32 code)
+    {
+        MessageProcessor::getCreaterMap().try_emplace(code, &create);
+    }
 
 private:
+    // Set while the library (or the program that holds this code) loads, before any connection can deliver:
+    // the one write to the map for T happens where no arrival can race with it, and the subscriptions made
+    // later, one-shots included, only read it.
+    static inline const bool s_creatorEntered = (registerCreator(ListenedCode<T>::value), true);
+
     static std::shared_ptr<MessageProcessor> create()
     {
         auto message = std::make_shared<T>();

@@ -1,6 +1,7 @@
 #include "messaging/ReportViewer.h"
 
 #include "platform/core/CoreEngine.h"
+#include "store/ReportRules.h"
 
 namespace IxoChatEngine {
 

@@ -8,6 +8,7 @@
 #include "messaging/ServerMessages.h"
 #include "messaging/UnknownMessages.h"
 #include "store/DataStore.h"
+#include "store/ReportRules.h"
 #include "support/Intervals.h"
 #include "support/Logging.h"
 

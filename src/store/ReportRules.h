@@ -6,6 +6,24 @@
 
 namespace IxoChatEngine {
 
+/// The form that a report takes for a viewer who may not see it.
+constexpr bool isIgnoredReportType(ChatMsgType type)
+{
+    return type == ChatMsgType::HiddenLessonReport || type == ChatMsgType::HiddenOwnReport;
+}
+
+constexpr bool isReportType(ChatMsgType type)
+{
+    return type == ChatMsgType::LessonReport || type == ChatMsgType::OwnReport || isIgnoredReportType(type);
+}
+
+/// True for a sender-only report that \a currentUid did not send.
+constexpr bool isIgnoredReportForUser(ChatMsgType type, quint64 talkerUid, quint64 currentUid)
+{
+    return (type == ChatMsgType::OwnReport || type == ChatMsgType::HiddenOwnReport)
+           && (currentUid == 0 || currentUid != talkerUid);
+}
+
 /// How many stored messages are searched for the preview that stands in for a hidden report.
 inline constexpr int fallbackPreviewDepth = 30;
 

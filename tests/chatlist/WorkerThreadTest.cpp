@@ -161,6 +161,9 @@ TEST_F(WorkerThread, PlainThreadsCallingTheQueuedSlotsDirectlyLeaveAConsistentLi
         host.join();
     hammering = false;
     serving.join();
+    // A clear may be the last of the hosts' calls to arrive; a row that arrives after all of them leaves the
+    // checks below a list to read.
+    Q_EMIT engine->addSessions({sampleSession(groupId(100), 1)}, true);
     drain(worker);
 
     const Sessions rows = this->rows();
@@ -335,8 +338,8 @@ TEST_F(WorkerThread, AnAnswerCarriedOverComesWithoutADeadLock)
         EXPECT_TRUE(rows.empty() || idsOf(rows) == Ids({2, 500}));
         returned = true;
     });
-    // The warning comes once the call is queued.
-    ASSERT_TRUE(waitUntil([&] { return log.warningCount(misuseOf("getSortedSessionsImpl")) == 1; }));
+    // The warning comes once the call is queued: this worker's, after the one that the idle worker gave.
+    ASSERT_TRUE(waitUntil([&] { return log.warningCount(misuseOf("getSortedSessionsImpl")) == 2; }));
     Worker::release();
     intervals() = {};
     stuck.release();

@@ -74,12 +74,25 @@ TEST(Listen, EverySubscriptionGetsItsOwnClassQueuedAndInOrder)
     EXPECT_EQ(receiver.seen, (Sequences{1, 1, 2}));
 }
 
-TEST(Listen, AClassIsCreatedOnceSomebodyListensAndTheProxyDispatchesOneWithoutACode)
+// The proxy reads its creator map on its own thread at any time, so a subscription may not write it.
+TEST(Listen, AClassHasItsCreatorBeforeAnybodyListensAndTheProxyDispatchesOneWithoutACode)
 {
+    auto &creators = MessageProcessor::getCreaterMap();
+    const quint32 code = ListenedCode<SetGroupNotice::Response>::value;
+    ASSERT_TRUE(creators.contains(code));
+    int created = 0;
+    const MessageProcessor::Creator entered = creators[code];
+    creators[code] = [&] {
+        ++created;
+        return entered();
+    };
+
     Receiver receiver;
     arrive<SetGroupNotice::Response>(1);
     listen<SetGroupNotice::Response>(&receiver, &Receiver::take);
     arrive<SetGroupNotice::Response>(2);
+    EXPECT_EQ(created, 2) << "a subscription replaced the creator";
+    creators[code] = entered;
 
     listen<JointClass>(&receiver, receiver.callback(), [](const std::shared_ptr<JointClass> &joint) {
         return joint->responseType() == JointClass::SlaveClassList ? joint : nullptr;

@@ -7,6 +7,7 @@
 #include "platform/serverproxy/GroupChatRequests.h"
 #include "sessions/ClassQueries.h"
 #include "sessions/LatestMessageQueue.h"
+#include "store/ReportRules.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>

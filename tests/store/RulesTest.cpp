@@ -50,6 +50,34 @@ TEST(UnreadRule, FollowsTheTable)
         EXPECT_EQ(unreadAfter(c.arrival, c.before), c.after) << c.what;
 }
 
+TEST(ReportRules, TellReportsTheirHiddenFormsAndWhoMayNotSeeThem)
+{
+    constexpr quint64 sender = 5;
+    const struct
+    {
+        ChatMsgType type;
+        bool isReport;
+        bool isHidden;
+        bool isHiddenFromSender;
+        bool isHiddenFromOthers;
+        bool isHiddenFromNobodySignedIn;
+    } cases[] = {
+        {ChatMsgType::LessonReport, true, false, false, false, false},
+        {ChatMsgType::HiddenLessonReport, true, true, false, false, false},
+        {ChatMsgType::OwnReport, true, false, false, true, true},
+        {ChatMsgType::HiddenOwnReport, true, true, false, true, true},
+        {ChatMsgType::Text, false, false, false, false, false},
+        {ChatMsgType::RecallTip, false, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isReportType(c.type), c.isReport) << int(c.type);
+        EXPECT_EQ(isIgnoredReportType(c.type), c.isHidden) << int(c.type);
+        EXPECT_EQ(isIgnoredReportForUser(c.type, sender, sender), c.isHiddenFromSender) << int(c.type);
+        EXPECT_EQ(isIgnoredReportForUser(c.type, sender, sender + 1), c.isHiddenFromOthers) << int(c.type);
+        EXPECT_EQ(isIgnoredReportForUser(c.type, sender, 0), c.isHiddenFromNobodySignedIn) << int(c.type);
+    }
+}
+
 struct Shape
 {
     quint64 msgID = 0;
