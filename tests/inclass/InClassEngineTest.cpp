@@ -1383,10 +1383,12 @@ TEST_F(InClassEngine, AnImageFailsAtAnyStepAndCanBeSentAgain)
         EXPECT_TRUE(hasStatus(msg, status));
 
         sandbox.web().restore(path);
-        if (status == FileTransferStatus::ShareFailed)
-            engine->resendCloudFile(msg, 0, {});
-        else
-            engine->resendLocalFile(msg, 0, {});
+        // The failed status is stored before the failure is told, and until then the send holds the message.
+        ASSERT_TRUE(waitUntil([&] {
+            return (status == FileTransferStatus::ShareFailed ? engine->resendCloudFile(msg, 0, {})
+                                                              : engine->resendLocalFile(msg, 0, {}))
+                   != -1;
+        }));
         ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Sent; }));
     }
 }

@@ -171,13 +171,20 @@ public:
     }
     /// The host's resend was accepted; a message that the host has seen delivered never goes out again,
     /// whatever copy it is resent from.
-    void acceptedResend(Key key, const QString &call)
+    /// \a wasDelivered tells whether the host had seen it delivered before it called.
+    void acceptedResend(Key key, const QString &call, bool wasDelivered)
     {
-        note(key, call + " accepted", [](Send &s) {
+        note(key, call + " accepted", [wasDelivered](Send &s) {
             ++s.accepted;
-            if (s.isDelivered())
+            if (wasDelivered)
                 ++s.resentAfterDelivery;
         });
+    }
+    bool isDelivered(Key key) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_sends.find(key);
+        return found != m_sends.end() && found->second.isDelivered();
     }
     /// A receiver of the message's own showing resent it at once, while its send had not left yet.
     void resentWhileShown(Key key)
@@ -1009,11 +1016,12 @@ protected:
              [&] {
                  onChatMessage(QStringLiteral("resendMsg"), [&](ChatMsgPtr &msg) {
                      const bool wasSent = msg->sentStatus() == SentStatus::Sent && msg->msgID() != 0;
+                     const bool wasDelivered = model.isDelivered({Engine::Chat, msg->localID()});
                      const int result = chat->resendMsg(msg);
                      if (result < 0)
                          return;
                      model.acceptedResend({Engine::Chat, msg->localID()},
-                                          me + QStringLiteral("resendMsg = %1").arg(result));
+                                          me + QStringLiteral("resendMsg = %1").arg(result), wasDelivered);
                      if (wasSent)
                          model.resentWhileSent({Engine::Chat, msg->localID()});
                  });
@@ -1080,12 +1088,13 @@ protected:
              }},
             {6,
              [&] {
-                 onInClassMessage(QStringLiteral("resendChatInClassMsg"),
-                                  [&](const ChatInClassMessagePtr &msg) {
-                                      if (inClass->resendChatInClassMsg(msg) == 0)
-                                          model.acceptedResend({Engine::InClass, msg->id()},
-                                                               me + QStringLiteral("resendChatInClassMsg"));
-                                  });
+                 onInClassMessage(
+                     QStringLiteral("resendChatInClassMsg"), [&](const ChatInClassMessagePtr &msg) {
+                         const bool wasDelivered = model.isDelivered({Engine::InClass, msg->id()});
+                         if (inClass->resendChatInClassMsg(msg) == 0)
+                             model.acceptedResend({Engine::InClass, msg->id()},
+                                                  me + QStringLiteral("resendChatInClassMsg"), wasDelivered);
+                     });
              }},
             {3,
              [&] {
@@ -1113,9 +1122,10 @@ protected:
             {8,
              [&] {
                  onHeldCopy(QStringLiteral("resendMsg(held copy)"), [&](ChatMsgPtr &msg) {
+                     const bool wasDelivered = model.isDelivered({Engine::Chat, msg->localID()});
                      if (chat->resendMsg(msg) >= 0)
                          model.acceptedResend({Engine::Chat, msg->localID()},
-                                              me + QStringLiteral("resendMsg(held copy)"));
+                                              me + QStringLiteral("resendMsg(held copy)"), wasDelivered);
                  });
              }},
             {3,
@@ -1156,10 +1166,12 @@ protected:
                      fields.localID = ChatMsg().localID();
                      fields.sentStatus = SentStatus::Failed;
                      ChatMsgPtr forged = std::make_shared<ChatMsg>(fields);
+                     const bool wasDelivered = model.isDelivered({Engine::Chat, msg->localID()});
                      if (chat->resendMsg(forged) >= 0) {
                          model.acceptedResend(
                              {Engine::Chat, msg->localID()},
-                             me + QStringLiteral("resendMsg(forged copy %1)").arg(fields.localID));
+                             me + QStringLiteral("resendMsg(forged copy %1)").arg(fields.localID),
+                             wasDelivered);
                          model.accepted({Engine::Chat, fields.localID},
                                         me + QStringLiteral("resendMsg as a forged copy"));
                      }
