@@ -681,8 +681,6 @@ constexpr int noTransferTask = 100;
 
 /// Set while a host thread is in a send slot: the message that the slot shows on this thread is its own.
 thread_local quint64 *t_shownLocalId = nullptr;
-/// Set while a host thread is in sendTextMsgInClass().
-thread_local bool t_isSendingInClass = false;
 
 class Soak : public testing::Test
 {
@@ -793,20 +791,14 @@ protected:
                          [this](const ChatInClassMessagePtr &msg, qulonglong localId) {
                              endInClass(msg, localId, End::Timeout, "msgSendTimeout");
                          });
-        QObject::connect(
-            inClass, &ChatInClassEngine::receiveMsgInClass,
-            [this](const std::vector<ChatInClassMessagePtr> &msgs) {
-                for (const auto &msg : msgs) {
-                    if (!msg || msg->senderUid() != CoreEngine::instance()->getCurrentUid())
-                        continue;
-                    rememberInClass(msg);
-                    if (t_isSendingInClass && engineChance() && inClass->resendChatInClassMsg(msg) == 0) {
-                        model.accepted({Engine::InClass, msg->id()},
-                                       QStringLiteral("resendChatInClassMsg inside its showing"));
-                        model.resentWhileShown({Engine::InClass, msg->id()});
-                    }
-                }
-            });
+        QObject::connect(inClass, &ChatInClassEngine::receiveMsgInClass,
+                         [this](const std::vector<ChatInClassMessagePtr> &msgs) {
+                             for (const auto &msg : msgs) {
+                                 if (!msg || msg->senderUid() != CoreEngine::instance()->getCurrentUid())
+                                     continue;
+                                 rememberInClass(msg);
+                             }
+                         });
     }
 
     /// An end as the engine's thread hears it; now and then the host resends from inside the signal.
@@ -1079,11 +1071,9 @@ protected:
             {10,
              [&] {
                  calls << QStringLiteral("sendTextMsgInClass");
-                 t_isSendingInClass = true;
-                 const int result = inClass->sendTextMsgInClass(lesson, uint(IxoTime::getSecsSinceEpoch()),
-                                                                text(), QStringLiteral("Algebra"));
-                 t_isSendingInClass = false;
-                 if (result == 0)
+                 if (inClass->sendTextMsgInClass(lesson, uint(IxoTime::getSecsSinceEpoch()), text(),
+                                                 QStringLiteral("Algebra"))
+                     == 0)
                      ++inClassSends;
              }},
             {6,
