@@ -1384,9 +1384,9 @@ TEST_F(InClassEngine, AnImageFailsAtAnyStepAndCanBeSentAgain)
 
         sandbox.web().restore(path);
         // The failed status is stored before the failure is told, and until then the send holds the message.
+        const bool isShared = status == FileTransferStatus::ShareFailed;
         ASSERT_TRUE(waitUntil([&] {
-            return (status == FileTransferStatus::ShareFailed ? engine->resendCloudFile(msg, 0, {})
-                                                              : engine->resendLocalFile(msg, 0, {}))
+            return (isShared ? engine->resendCloudFile(msg, 0, {}) : engine->resendLocalFile(msg, 0, {}))
                    != -1;
         }));
         ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Sent; }));

@@ -142,12 +142,14 @@ public:
     }
     /// \a answerId is the id that a success gave the message.
     /// A failed transfer ends a send only while one is open: downloads and saves of a failed message, or of
-    /// a copy that says it failed, report through the same signal. Returns whether it counts as an end.
+    /// a copy that says it failed, report through the same signal. A message whose send slot has not
+    /// returned yet has its first send open. Returns whether it counts as an end.
     bool ended(Key key, End end, const QString &how, quint64 answerId = 0)
     {
         const std::lock_guard lock(m_mutex);
         Send &send = m_sends[key];
-        if (end == End::TransferFailed && int(send.ends.size()) + send.cancels >= send.accepted) {
+        if (end == End::TransferFailed
+            && int(send.ends.size()) + send.cancels >= std::max(send.accepted, 1)) {
             send.history.push_back(how + QStringLiteral(", of no open send"));
             return false;
         }
