@@ -94,17 +94,22 @@ int ImageSender::reSendSharedImage(const ChatMsgPtr &msg)
     if (check.isUnknown())
         return SendRoad::Refused;
 
-    // A delivered image only moves: looking unsent, it could be sent again.
-    const quint64 deliveredId = m_road.deliveredId(*msg);
-    m_store.deleteChatMsg(msg);
+    // A delivered image only moves: looking unsent, it could be sent again. Whether it was is asked of the
+    // store inside the move, so that an acknowledgement lands wholly before or after it.
+    const bool isDeliveredAsHanded = SendRoad::isDelivered(*msg);
+    const ChatMsgPtr moved = m_store.moveChatMsg(*msg, [&](ChatMsg &stored) {
+        if (isDeliveredAsHanded) {
+            stored.setMsgID(msg->msgID());
+            stored.setSentStatus(SentStatus::Sent);
+        } else if (!SendRoad::isDelivered(stored)) {
+            stored.setSentStatus(check.sentStatus());
+        }
+        return true;
+    });
     Q_EMIT m_engine.deleteChatMsg(msg);
-    if (deliveredId != 0) {
-        msg->setMsgID(deliveredId);
-        msg->setSentStatus(SentStatus::Sent);
-    } else {
-        msg->setSentStatus(check.sentStatus());
-    }
-    m_store.saveChatMsg(msg);
+    if (SendRoad::isDelivered(*moved))
+        msg->setMsgID(moved->msgID());
+    msg->setSentStatus(moved->sentStatus());
     // Nothing follows here: a resend made on seeing it move may go ahead.
     {
         const ClaimSet::Claim moved = std::move(claim);

@@ -125,8 +125,7 @@ int SendRoad::resend(ClaimSet::Claim claim, const ClusterCheck &check, const Cha
 {
     if (!claim || check.isUnknown())
         return Refused;
-    restampForResend(msg, check.isFailed(), check.isClusterValid);
-    if (check.isFailed())
+    if (!restampForResend(msg, check.isFailed(), check.isClusterValid) || check.isFailed())
         return Refused;
     // Once the message has moved, a refusal of its start has failed it, which its signal tells.
     const int result = send(check, msg, std::move(start), std::move(fail));
@@ -193,11 +192,13 @@ bool SendRoad::waitsForChatOrAck(quint64 localId) const
     return isCreatingChat(localId) || m_acks.isWaiting(localId) || m_acks.awaitsOperation(localId);
 }
 
+bool SendRoad::isDelivered(const ChatMsg &msg)
+{
+    return msg.sentStatus() == SentStatus::Sent && msg.msgID() != 0;
+}
+
 quint64 SendRoad::deliveredId(const ChatMsg &msg) const
 {
-    const auto isDelivered = [](const ChatMsg &copy) {
-        return copy.sentStatus() == SentStatus::Sent && copy.msgID() != 0;
-    };
     if (isDelivered(msg))
         return msg.msgID();
     // The copy may have missed an acknowledgement that came after its time-out.
@@ -250,20 +251,38 @@ void SendRoad::createSingleChats(const std::vector<quint64> &partnerUids,
         }));
 }
 
-void SendRoad::restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid)
+bool SendRoad::restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid)
 {
-    m_store.deleteChatMsg(msg);
-    Q_EMIT m_engine.deleteChatMsg(msg);
-
-    msg->setSentStatus(failed ? SentStatus::Failed : SentStatus::Sending);
-    msg->setTime(quint32(IxoTime::getSecsSinceEpoch()));
-    if (!failed) {
-        m_publisher.publish(msg);
-        return;
+    const SentStatus status = failed ? SentStatus::Failed : SentStatus::Sending;
+    const auto time = quint32(IxoTime::getSecsSinceEpoch());
+    const auto restamp = [&](ChatMsg &target) {
+        target.setSentStatus(status);
+        target.setTime(time);
+    };
+    // The copy is a snapshot: the move starts from the stored message, which keeps what was written since,
+    // and an acknowledgement stored since the resend was let in (one that came after a time-out) keeps it.
+    const ChatMsgPtr moved = m_store.moveChatMsg(*msg, [&](ChatMsg &stored) {
+        if (isDelivered(stored))
+            return false;
+        restamp(stored);
+        return true;
+    });
+    if (!moved) {
+        qCInfo(lcMessaging) << "resend refused, the message was sent, localID:" << msg->localID();
+        return false;
     }
-    m_store.saveChatMsg(msg);
+    Q_EMIT m_engine.deleteChatMsg(msg);
+    restamp(*msg);
+    if (!failed) {
+        MessagePublisher::Stored stored;
+        stored.session = m_store.applyMovedChatMsg(moved, stored.isNew);
+        m_publisher.announce(stored);
+        m_publisher.emitReceiveChatMsgSignal(msg, true);
+        return true;
+    }
     m_publisher.emitReceiveChatMsgSignal(msg, true);
     makeClusterInvalidTipForMsg(msg, isClusterValid);
+    return true;
 }
 
 void SendRoad::makeClusterInvalidTip(const ClusterID &id, bool isClusterValid)

@@ -95,6 +95,8 @@ public:
     /// its request is sent, or an operation on it awaits its answer, which comes under the same local id.
     bool waitsForChatOrAck(quint64 localId) const;
 
+    /// Whether this copy of a message says that it was delivered: sent, with a server id.
+    static bool isDelivered(const ChatMsg &msg);
     /// The server id under which the message was delivered, as handed in, or as the store holds it under its
     /// local id or under the handed server id in its chat; 0 when it was not delivered.
     quint64 deliveredId(const ChatMsg &msg) const;
@@ -104,7 +106,8 @@ public:
                            std::function<void(const std::vector<ClusterID> &)> then);
 
     /// Moves a stored message to the bottom of its chat: as sending, or as failed and followed by the tip.
-    void restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid);
+    /// False, and nothing changes, when the store holds it delivered by then.
+    bool restampForResend(const ChatMsgPtr &msg, bool failed, bool isClusterValid);
 
     void makeClusterInvalidTip(const ClusterID &id, bool isClusterValid);
     void makeClusterInvalidTipForMsg(const ChatMsgPtr &msg, bool isClusterValid);

@@ -95,6 +95,33 @@ SessionPtr DataStore::deleteChatMsg(const ChatMsgPtr &msg)
     return showing;
 }
 
+ChatMsgPtr DataStore::moveChatMsg(const ChatMsg &msg, const MoveChange &change)
+{
+    ChatMsgPtr before;
+    const ChatMsgPtr moved = writingMessages([&]() -> ChatMsgPtr {
+        before = findStoredChatMsg(msg);
+        auto moving = std::make_shared<ChatMsg>((before ? *before : msg).fields());
+        if (!change(*moving))
+            return nullptr;
+        moving->setIsDeleted(false);
+        // Deleted first, a message is stored again at the bottom. Both in one write: a process that dies
+        // between two would leave it deleted.
+        const auto deleted = std::make_shared<ChatMsg>(moving->fields());
+        deleted->setIsDeleted(true);
+        toldIfLost(database().saveChatMsgs({deleted, moving}), "messages", 1);
+        return moving;
+    });
+    if (moved && before) {
+        tryChangePreview(moved->clusterID(), [&](Session &session) {
+            if (!isPreviewOf(session, *before))
+                return false;
+            session.updateFromChatMsg(moved);
+            return true;
+        });
+    }
+    return moved;
+}
+
 bool DataStore::clearAllChatMsg()
 {
     clearSessions();

@@ -34,6 +34,21 @@ public:
     void saveChatMsgs(const Messages &msgs);
     /// Returns the session when \a msg was its preview, even if no other message was left to replace it.
     SessionPtr deleteChatMsg(const ChatMsgPtr &msg);
+
+    /// What a move makes of the stored message; false leaves the message where and as it is.
+    using MoveChange = std::function<bool(ChatMsg &)>;
+    /// Moves the message that \a msg is a copy of to the bottom of its chat, as the store holds it now (as
+    /// \a msg when none is stored): runs \a change on it, then deletes it and stores it again in one write.
+    /// The read, \a change and the write hold the lock of every message write, so that a write that lands
+    /// meanwhile (an acknowledgement, a translation, a mark) is kept, and a process that dies meanwhile
+    /// leaves the message where it was. A session that showed it shows it as moved. Returns the message as
+    /// moved, or null when \a change refused. \a change must not call the store.
+    ChatMsgPtr moveChatMsg(const ChatMsg &msg, const MoveChange &change);
+    /// Applies a message that moveChatMsg() has stored to its session, as addChatMsg() does.
+    SessionPtr applyMovedChatMsg(const ChatMsgPtr &moved, bool &isNewOrShown)
+    {
+        return applyToSession(moved, isNewOrShown);
+    }
     bool clearAllChatMsg();
 
     /// Gives \a msg its server id and marks it sent.

@@ -281,19 +281,22 @@ Sessions SessionStore::updateChatMsgs(const std::vector<ChatMsgPtr> &msgs)
 
 ChatMsgPtr SessionStore::changeStoredChatMsg(const ChatMsg &msg, const MessageChange &change)
 {
-    const ClusterID id = msg.clusterID();
-    const quint64 msgID = msg.msgID();
-    const quint64 localID = msg.localID();
     return writingMessages([&] {
-        ChatMsgPtr stored;
-        if (msgID == 0 || !database().getChatMsgByMsgID(id, msgID, stored))
-            database().getChatMsgByLocalID(id, localID, stored);
+        ChatMsgPtr stored = findStoredChatMsg(msg);
         if (!stored)
             return stored;
         change(*stored);
         database().updateChatMsgs({stored});
         return stored;
     });
+}
+
+ChatMsgPtr SessionStore::findStoredChatMsg(const ChatMsg &msg)
+{
+    ChatMsgPtr stored;
+    if (msg.msgID() == 0 || !database().getChatMsgByMsgID(msg.clusterID(), msg.msgID(), stored))
+        database().getChatMsgByLocalID(msg.clusterID(), msg.localID(), stored);
+    return stored;
 }
 
 void SessionStore::takePreviewText(const ClusterID &id, quint64 msgID, const QString &text, Sessions &changed)

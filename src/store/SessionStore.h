@@ -98,6 +98,8 @@ protected:
         const std::lock_guard lock(m_messageWrites);
         return write();
     }
+    /// The stored message that \a msg is a copy of: by server id, else by local id. Under writingMessages().
+    ChatMsgPtr findStoredChatMsg(const ChatMsg &msg);
 
     /// Applies a new message to its session's preview, counts and visibility, and returns the session.
     SessionPtr applyToSession(const ChatMsgPtr &msg, bool &isNewOrShown);

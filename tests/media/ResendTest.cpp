@@ -860,6 +860,67 @@ TEST_F(Resend, RetryingAnImageDeliveredAfterItsTimeOutOnlyMovesIt)
     EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
 }
 
+/// An image's acknowledgement is stored while the host moves a copy read before it: whichever lands first,
+/// the image ends sent with its server id, and is not sent again.
+TEST_F(Resend, AnImageMovedAsItsAcknowledgementIsStoredStaysDelivered)
+{
+    const auto resendMsg = [this](ChatMsgPtr &msg) { return engine->resendMsg(msg); };
+    const struct
+    {
+        const char *name;
+        /// Lets the acknowledgement come, and moves \a copy.
+        std::function<void(ChatMsgPtr &copy, const ChatMsgPtr &msg)> race;
+    } cases[] = {
+        {"stored before the move",
+         [&](ChatMsgPtr &copy, const ChatMsgPtr &msg) {
+             server().restore();
+             ASSERT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+             EXPECT_EQ(engine->reSendSharedImage(copy), 0);
+         }},
+        {"stored as the move tells of the deletion",
+         [&](ChatMsgPtr &copy, const ChatMsgPtr &msg) {
+             const QMetaObject::Connection connection = QObject::connect(
+                 engine, &ChatEngine::deleteChatMsg, engine,
+                 [&](const ChatMsgPtr &) {
+                     server().restore();
+                     EXPECT_TRUE(waitUntil([&] { return stored(msg)->sentStatus() == SentStatus::Sent; }));
+                 },
+                 Qt::DirectConnection);
+             EXPECT_EQ(engine->reSendSharedImage(copy), 0);
+             QObject::disconnect(connection);
+         }},
+        {"stored after the move",
+         [&](ChatMsgPtr &copy, const ChatMsgPtr &) {
+             EXPECT_EQ(engine->reSendSharedImage(copy), 0);
+             server().restore();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SignalLog sent(engine, &ChatEngine::msgSendSuccess);
+        const ChatMsgPtr msg = heldAtTheServer(ownFailedImage(), resendMsg);
+        ChatMsgPtr copy = stored(msg);
+        ASSERT_EQ(copy->sentStatus(), SentStatus::Sending);
+
+        c.race(copy, msg);
+        ASSERT_TRUE(sent.waitFor(1));
+        drain(engine);
+        const quint64 msgId = std::get<0>(sent.last())->msgID();
+        ASSERT_NE(msgId, 0u);
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(stored(msg)->msgID(), msgId);
+
+        const std::size_t chatSeen = chatRequests();
+        EXPECT_EQ(engine->resendMsg(copy), -1);
+        EXPECT_EQ(engine->reSendSharedImage(copy), 0);
+        drain(engine);
+        EXPECT_EQ(chatRequests(), chatSeen);
+        EXPECT_EQ(stored(msg)->sentStatus(), SentStatus::Sent);
+        EXPECT_EQ(stored(msg)->msgID(), msgId);
+        EXPECT_EQ(sent.count(), 1);
+    }
+}
+
 /// Stored, a copy with a delivered message's server id takes the delivered row over, whatever its local id
 /// and status say: no resend sends it, and the shared image's move keeps it sent.
 TEST_F(Resend, ACopyNamingADeliveredMessageIsNotSentAgain)

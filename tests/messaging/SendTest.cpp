@@ -70,6 +70,46 @@ TEST_F(Send, MutedSenderFailsAtOnceAndCanResend)
     EXPECT_FALSE(resent->isDeleted());
 }
 
+/// The host's copy of a failed message is older than what the store holds: a resend moves the stored message,
+/// with the translation and the played mark written since, as sent again or, in a chat that can't be used, as
+/// failed again.
+TEST_F(Send, AResendOfAStaleCopyKeepsWhatWasStoredSince)
+{
+    const ClusterID dissolved = Sandbox::Sandbox::addGroup(501);
+    Sandbox::Sandbox::changeCluster(dissolved, [](auto &cluster) { cluster.valid = false; });
+
+    for (const auto &[name, id, result, status] :
+         {std::tuple{"sent again", group, 0, SentStatus::Sent},
+          std::tuple{"failed again", dissolved, -1, SentStatus::Failed}}) {
+        SCOPED_TRACE(name);
+        const ChatMsgPtr failed = sampleMessage(id, 0, Sandbox::Sandbox::ownUid);
+        failed->setSentStatus(SentStatus::Failed);
+        ChatMsgPtr copy = addMessage(failed);
+        ChatMsgPtr other = stored(id, copy->localID());
+        ASSERT_TRUE(engine->setIsPlayedStatus(other, true));
+        ASSERT_TRUE(engine->updateChatMsgExtra(id, copy->localID(), "translated", "Hallo"));
+        addMessage(sampleMessage(id, 900));
+
+        server().delay<ChatInGroup>();
+        EXPECT_EQ(engine->resendMsg(copy), result);
+        std::vector<ChatMsgPtr> page;
+        engine->queryChatMsgs(id, page, 20, 0);
+        const auto at = [&](const auto &matches) {
+            return std::ranges::find_if(page, matches) - page.begin();
+        };
+        EXPECT_GT(at([&](const ChatMsgPtr &msg) { return msg->localID() == copy->localID(); }),
+                  at([](const ChatMsgPtr &msg) { return msg->msgID() == 900; }))
+            << "it moved to the bottom";
+        server().restore();
+        settle();
+        const ChatMsgPtr row = stored(id, copy->localID());
+        EXPECT_EQ(row->sentStatus(), status);
+        EXPECT_TRUE(row->decodeFromExtra("IsPlayed").toBool());
+        EXPECT_EQ(row->translated(), "Hallo");
+        EXPECT_FALSE(row->isDeleted());
+    }
+}
+
 TEST_F(Send, OnlyAMutedOrBannedSenderFailsAtOnce)
 {
     for (const auto &[code, reason, logged] :
