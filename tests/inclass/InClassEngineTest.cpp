@@ -1553,9 +1553,9 @@ TEST_F(InClassEngine, AnImageFailsAtAnyStepAndCanBeSentAgain)
 
         sandbox.web().restore(path);
         // The failed status is stored before the failure is told, and until then the send holds the message.
+        const bool isShareFailed = status == FileTransferStatus::ShareFailed;
         ASSERT_TRUE(waitUntil([&] {
-            return (status == FileTransferStatus::ShareFailed ? engine->resendCloudFile(msg, 0, {})
-                                                              : engine->resendLocalFile(msg, 0, {}))
+            return (isShareFailed ? engine->resendCloudFile(msg, 0, {}) : engine->resendLocalFile(msg, 0, {}))
                    != -1;
         }));
         ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Sent; }));
