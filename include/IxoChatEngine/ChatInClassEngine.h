@@ -31,10 +31,11 @@ namespace IxoEngine {
 /// msgSendSuccess() or msgSendTimeout(), or with updateTransferStatus() when its image can't be sent. A
 /// message goes to the class once: from its storing until that end a resend of it is refused, from any
 /// thread and also from a receiver of receiveMsgInClass(), and so is every resend once it was delivered
-/// (sent, with its main id), be that as the message handed in says or as the one stored under its local id
-/// does. After a time-out or a failure it may be resent. With \a isLocalClassroom it is only stored and
-/// shown. \a flags and the slave ids address a double-teacher class; among the ids, 0 stands for the
-/// combined list.
+/// (given its main id, whatever its status says), be that as the message handed in says, as one stored under
+/// its local id does, or as the engine remembers of its acknowledgement (the latest 10,000), which covers a
+/// copy whose stored message was cleared or dropped. After a time-out or a failure it may be resent. With \a
+/// isLocalClassroom it is only stored and shown. \a flags and the slave ids address a double-teacher class;
+/// among the ids, 0 stands for the combined list.
 ///
 /// Answers: each answer of the server ends only the request that it answers, also when a message's local id
 /// equals the main id of a message being recalled or hidden, and an answer to a message's earlier send never
@@ -138,11 +139,13 @@ public Q_SLOTS:
     virtual void updateChatInClassMsg(const ChatInClassMessagePtr &msg, uint targetMainId, uint targetSubId,
                                       qulonglong targetUid) = 0;
     /// Every stored copy of \a msg takes its flags, operator, ids and the keys of its extra, and counts as
-    /// sent.
+    /// sent. A delivered copy keeps its ids when \a msg has none; a copy keeps its own "localPath" and
+    /// "fileName", and merges the "transferState" of \a msg into its own, kind by kind.
     virtual void updateChatInClassMsg(const ChatInClassMessagePtr &msg) = 0;
     /// Every stored message with the sub id and sender of \a msg takes its flags and operator.
     virtual void updateChatInClassMsgOpInfo(const ChatInClassMessagePtr &msg) = 0;
-    /// Every stored copy of a message takes \a status, and \a mainId if it was sent.
+    /// Every stored copy of a message takes \a status, and \a mainId if it was sent. A delivered copy (one
+    /// with its main id) is never set back to sending or failed, nor given main id 0.
     virtual void updateChatInClassMsgStatus(qulonglong localId, uint mainId,
                                             ChatInClassMessage::SendStatus status) = 0;
 
@@ -172,8 +175,9 @@ public Q_SLOTS:
     virtual int resendCloudFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;
-    /// Takes up an image's send at the upload. Returns 1, or -1 for a null or delivered message, when its
-    /// file can't be read or while the message is still on its way.
+    /// Takes up an image's send at the upload. Returns 1, or -1 for a null or delivered message or while the
+    /// message is still on its way. An image file that can't be read fails the message after the call, with
+    /// updateTransferStatus().
     virtual int resendLocalFile(const ChatInClassMessagePtr &msgPtr, uchar flags,
                                 const QVector<quint64> &slaveClassIdVec, bool isInDoubleTeacherClass = false,
                                 bool isLocalClassroom = false) = 0;

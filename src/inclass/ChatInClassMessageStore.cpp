@@ -1,6 +1,7 @@
 #include "inclass/ChatInClassMessageStore.h"
 
 #include "inclass/InClassPageMerge.h"
+#include "platform/common/MessageKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,15 +25,28 @@ void copyServerIds(const ChatInClassMessage &from, ChatInClassMessage &to)
     to.setSubId(from.subId());
 }
 
-/// Each key of \a from's extra, on top of what \a to holds: a copy for another class may have noted keys of
-/// its own, its download's path say.
+/// Each key of \a from's extra, on top of what \a to holds. The transfer state is merged kind by kind, and a
+/// copy for another class keeps its own path and file name: every own image notes those of the picked file,
+/// while a copy may have downloaded the image elsewhere since.
 void takeExtra(const ChatInClassMessage &from, ChatInClassMessage &to)
 {
     if (&from == &to)
         return;
     const QJsonObject given = QJsonDocument::fromJson(from.extra().toUtf8()).object();
-    for (auto key = given.constBegin(); key != given.constEnd(); ++key)
-        to.encodeToExtra(key.key(), key.value().toVariant());
+    const QJsonObject held = QJsonDocument::fromJson(to.extra().toUtf8()).object();
+    for (auto key = given.constBegin(); key != given.constEnd(); ++key) {
+        if (key.key() == ExtraKey::TransferState) {
+            int state = held.value(ExtraKey::TransferState).toInt();
+            for (const FileTransferStatus kind : FileTransferStatusOp::kinds) {
+                if (const int status = key.value().toInt() & FileTransferStatusOp::bitsOfKind(kind))
+                    state = FileTransferStatusOp::mergeTransferStatus(state, FileTransferStatus(status));
+            }
+            to.encodeToExtra(ExtraKey::TransferState, state);
+        } else if ((key.key() != ExtraKey::LocalPath && key.key() != ExtraKey::FileName)
+                   || !held.contains(key.key())) {
+            to.encodeToExtra(key.key(), key.value().toVariant());
+        }
+    }
 }
 
 bool isWithdrawn(const ChatInClassMessage &msg)
@@ -124,7 +138,7 @@ InClassMessages ChatInClassMessageStore::getImageMessages(quint64 classId) const
 
 bool ChatInClassMessageStore::holdsDelivered(quint64 localId) const
 {
-    // Every message from the history or the server has local id 0.
+    // Only history messages have local id 0; live ones get theirs as they arrive.
     if (localId == 0)
         return false;
     const QReadLocker lock(&m_messageLock);
@@ -146,7 +160,9 @@ void ChatInClassMessageStore::updateMessage(const ChatInClassMessage &msg)
         if (msg.mainId() == firstMainId)
             list.isGetAll = true;
         copyOperatorInfo(msg, *stored);
-        copyServerIds(msg, *stored);
+        // A copy made before the acknowledgement must not make the delivered message look unsent.
+        if (msg.mainId() != 0 || !isDelivered(*stored))
+            copyServerIds(msg, *stored);
         takeExtra(msg, *stored);
         stored->setSendStatus(ChatInClassMessage::SendStatus::Sent);
     });
@@ -210,7 +226,11 @@ void ChatInClassMessageStore::updateSendStatus(quint64 localId, quint32 mainId,
     updateEach([&](auto &list, const auto &stored) {
         if (stored->id() != localId)
             return;
-        if (status == ChatInClassMessage::SendStatus::Sent) {
+        const bool isSent = status == ChatInClassMessage::SendStatus::Sent;
+        // A host's write queued on hearing of a time-out may come after the resend was delivered.
+        if (isDelivered(*stored) && (!isSent || mainId == 0))
+            return;
+        if (isSent) {
             if (mainId == firstMainId)
                 list.isGetAll = true;
             stored->setMainId(mainId);

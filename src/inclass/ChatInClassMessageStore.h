@@ -42,6 +42,8 @@ public:
     /// Whether a message stored under this local id, in any list, is delivered. Never for local id 0.
     bool holdsDelivered(quint64 localId) const;
 
+    /// Neither this nor updateSendStatus() sets a delivered message back: zero ids and a status other than
+    /// sent leave one that has its main id as it is.
     void updateMessage(const ChatInClassMessage &msg);
     /// These two return the messages that have ended up recalled or hidden.
     InClassMessages updateTargetMessage(const ChatInClassMessage &msg, quint32 targetMainId,

@@ -97,6 +97,15 @@ bool InClassAckTracker::isWaiting(quint64 localId) const
     });
 }
 
+bool InClassAckTracker::wasDelivered(quint64 localId) const
+{
+    return m_waits.with([&](const Waits &waits) {
+        // The newest are at the back, and a resend is mostly of a recent message.
+        return std::find(waits.delivered.crbegin(), waits.delivered.crend(), localId)
+               != waits.delivered.crend();
+    });
+}
+
 void InClassAckTracker::addCommand(Operation operation, const ChatInClassMessagePtr &target, quint32 sequence)
 {
     const RequestKey key = keyOf(sequence, target->mainId());
@@ -196,6 +205,8 @@ InClassAckTracker::Answered InClassAckTracker::takeAnswered(quint32 sequence, qu
                 }
                 send.isEnding = true;
                 ended.remember(send.key, EndedRequest::Kind::Send, true);
+                waits.delivered.push_back(send.key.tag);
+                m_deliveredBound.trim(waits.delivered);
                 return send;
             }
             case List::Command: {

@@ -40,6 +40,9 @@ public:
     /// How many of the requests of the process that have ended are remembered, so that their late answers
     /// are known for what they are.
     static constexpr std::size_t endedBound = 1'000;
+    /// How many local ids of delivered messages are remembered, so that a copy of one is never sent again
+    /// when the store no longer holds it under its local id.
+    static constexpr std::size_t deliveredBound = 10'000;
 
     InClassAckTracker(ChatInClassEngine &engine, ChatInClassMessageStore &store);
     /// What still waits has ended without its answer.
@@ -51,6 +54,8 @@ public:
     void addToSendWaitList(const ChatInClassMessagePtr &msg, qint64 startMSecs, quint32 sequence);
     /// Whether a send of the message with this local id awaits its acknowledgement.
     bool isWaiting(quint64 localId) const;
+    /// Whether a send of the message with this local id was acknowledged: known before its wait is left.
+    bool wasDelivered(quint64 localId) const;
     /// Enters a recall, hiding or recovery of \a target whose request has \a sequence and the target's main
     /// id as its tag. It has no time-out.
     void addCommand(Operation operation, const ChatInClassMessagePtr &target, quint32 sequence);
@@ -115,6 +120,8 @@ private:
     {
         std::vector<PendingSend> sends;
         std::vector<PendingCommand> commands;
+        /// The local ids of acknowledged sends, the oldest first.
+        std::deque<quint64> delivered;
     };
 
     /// Kept for the process, as its engines share one count of local ids. Locked after the waits.
@@ -138,6 +145,7 @@ private:
     ChatInClassMessageStore &m_store;
     Locked<Waits> m_waits;
     ListBound m_commandBound{commandBound, lcInClass, "in-class recalls and hidings that await their answer"};
+    ListBound m_deliveredBound{deliveredBound, lcInClass, "local ids of delivered in-class messages"};
 };
 
 } // namespace IxoChatEngine

@@ -84,7 +84,6 @@ ChatInClassMessagePtr makeOwnInClassImage(const Envelope &envelope, const QStrin
                                      quint32(IxoTime::getSecsSinceEpoch()));
     msg->setOptions(makeImageOptions(senderName, content, envelope.courseName));
     msg->setExtra(makeInClassTransferExtra(status, url.toLocalFile()));
-    qCInfo(lcInClass) << "send image msg in class" << msg->id() << content;
     return msg;
 }
 
@@ -160,6 +159,7 @@ int InClassSender::sendLocalImage(const Envelope &envelope, const QUrl &url,
         else
             storeForShownClasses(msg);
     });
+    qCInfo(lcInClass) << "send image msg in class" << msg->id() << content;
     if (envelope.isLocalClassroom)
         return InClassResult::Done;
 
@@ -189,6 +189,7 @@ int InClassSender::sendCloudImage(const Envelope &envelope, const QUrl &url, qui
         else
             storeForShownClasses(msg);
     });
+    qCInfo(lcInClass) << "send image msg in class" << msg->id() << msg->content();
     if (envelope.isLocalClassroom)
         return InClassResult::Done;
 
@@ -258,10 +259,10 @@ int InClassSender::unlessUnderWay(const ChatInClassMessage &msg, Resend &&resend
         qCInfo(lcInClass) << "resend refused, the message is still on its way:" << msg.id();
         return InClassResult::Refused;
     }
-    // Asked after the wait, which an acknowledgement leaves only once the store holds it. A delivered message
+    // Asked after the wait, which an acknowledgement leaves only once it is known here. A delivered message
     // would take a second main id and reach the class twice; the copy handed in may be older than its
-    // acknowledgement, or another class's, while the store's is sent.
-    if (isDelivered(msg) || m_store.holdsDelivered(msg.id())) {
+    // acknowledgement, or another class's, and the store may hold none of it any more.
+    if (isDelivered(msg) || m_acks.wasDelivered(msg.id()) || m_store.holdsDelivered(msg.id())) {
         qCInfo(lcInClass) << "resend refused, the message was delivered:" << msg.id();
         return InClassResult::Refused;
     }

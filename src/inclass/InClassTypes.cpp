@@ -15,7 +15,8 @@ int nextInClassLocalId()
 
 bool isDelivered(const ChatInClassMessage &msg)
 {
-    return msg.sendStatus() == ChatInClassMessage::SendStatus::Sent && msg.mainId() != 0;
+    // Whatever its status says: a host may have set that lower since.
+    return msg.mainId() != 0;
 }
 
 QString imageIdOf(const ChatInClassMessage &msg)

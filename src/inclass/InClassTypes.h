@@ -45,7 +45,7 @@ struct ImageTransferMsgInfo
 
 /// The next value of a counter that outlives the engine.
 int nextInClassLocalId();
-/// Acknowledged: sent, with the main id that the server gave it.
+/// Acknowledged: only the server gives an own message its main id.
 bool isDelivered(const ChatInClassMessage &msg);
 
 /// The id that names an image message's files.

@@ -196,15 +196,18 @@ private:
     const std::shared_ptr<Hold> m_hold;
 };
 
-/// How a text is sent to a class, which copy of it the class's list holds, and how it is resent.
-struct TextRoad
+/// How a message is sent to a class, which copy of it the class's list holds, and how it is resent.
+struct SendRoad
 {
     const char *name;
-    /// What the send logs once the message is stored and shown, before its request.
+    /// What the send logs once the message is stored and shown, before its request or its upload.
     const char *line;
+    /// Sends a text, or a picture for an image road.
     std::function<void(const QString &)> send;
     std::function<ChatInClassMessagePtr()> listed;
     std::function<int(const ChatInClassMessagePtr &)> resend;
+    /// The web requests of its transfer: upload, registration and share.
+    std::size_t transfers = 0;
 };
 
 class InClassEngine : public testing::Test
@@ -290,7 +293,7 @@ protected:
     }
 
     /// A class, and a double-teacher class whose texts the combined list and the north class keep.
-    std::vector<TextRoad> textRoads()
+    std::vector<SendRoad> textRoads()
     {
         engine->initSlaveClassIsRequestMsgMap({0, north.id()});
         engine->setSlaveClassIsRequestMsg(0, true);
@@ -315,6 +318,32 @@ protected:
                  return engine->resendMsgInDoubleTeacherClass(msg, slaves);
              }},
         };
+    }
+
+    /// An image uploaded, registered and shared before it is sent, and one shared on the cloud disk already.
+    std::vector<SendRoad> imageRoads()
+    {
+        const auto newest = [this] { return stored().last(); };
+        return {
+            {"a local image", "send image msg in class",
+             [this](const QString &) { engine->sendImageInClass(lesson, picture(), 0, noSlaves, ""); },
+             newest, [this](const ChatInClassMessagePtr &msg) { return engine->resendLocalFile(msg, 0, {}); },
+             3},
+            {"a cloud-disk image", "send image msg in class",
+             [this](const QString &) {
+                 engine->sendImageInClass(lesson, picture(), 55, 1001, 0, noSlaves, "");
+             },
+             newest,
+             [this](const ChatInClassMessagePtr &msg) { return engine->resendEmoteMsgInClass(msg, 0, {}); }},
+        };
+    }
+
+    std::size_t transferRequests()
+    {
+        namespace Path = Sandbox::WebPath;
+        return sandbox.web().requests(Path::objectUpload).size()
+               + sandbox.web().requests(Path::imUploadFile).size()
+               + sandbox.web().requests(Path::imShareFile).size();
     }
 
     LogCapture log;
@@ -389,11 +418,6 @@ TEST_F(InClassEngine, AResendIsRefusedWhileTheFirstSendIsOnItsWayAndOnceItWasDel
         std::function<ChatInClassMessagePtr()> setOnItsWay;
         Resend resend;
         std::function<void()> letGo;
-    };
-    const auto transferRequests = [&] {
-        return sandbox.web().requests(Path::objectUpload).size()
-               + sandbox.web().requests(Path::imUploadFile).size()
-               + sandbox.web().requests(Path::imShareFile).size();
     };
     const auto heldAtTheServer = [&](const std::function<ChatInClassMessagePtr()> &send) {
         return [&, send] {
@@ -476,19 +500,23 @@ TEST_F(InClassEngine, AResendIsRefusedWhileTheFirstSendIsOnItsWayAndOnceItWasDel
 
 /// A message is on its way from its storing until its send ends, whoever resends it: a receiver that hears
 /// of it as it is shown, connected directly, or another thread with the copy that the class's list holds.
-/// The send is held at its line before its request.
+/// The send is held at its line between the storing and its request, or its image's upload.
 TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
 {
     constexpr int notYet = INT_MIN;
     int round = 0;
-    for (const TextRoad &road : textRoads()) {
+    std::vector<SendRoad> roads = textRoads();
+    std::ranges::move(imageRoads(), std::back_inserter(roads));
+    for (const SendRoad &road : roads) {
         for (const bool isReceiver : {true, false}) {
             SCOPED_TRACE(road.name);
             SCOPED_TRACE(isReceiver ? "a receiver of the message" : "another thread");
             settle();
-            // The view may be shown an earlier round's text late.
             const QString text = QString("Held %1").arg(++round);
+            // The view may be shown an earlier round's message late; this round's has a later local id.
+            const auto newestBefore = quint64(engine->getCurMsgIdInClass());
             const std::size_t requestsSeen = server.requests<ReadableChatInClass>().size();
+            const std::size_t transfersSeen = transferRequests();
             SignalLog sent(engine, &Engine::msgSendSuccess);
             SignalLog resent(engine, &Engine::resendMessageInClass);
             std::atomic<int> answer = notYet;
@@ -499,7 +527,7 @@ TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
                     engine, &Engine::receiveMsgInClass, engine,
                     [&](const std::vector<ChatInClassMessagePtr> &batch) {
                         for (const ChatInClassMessagePtr &msg : batch) {
-                            if (msg->content() == text) {
+                            if (msg->id() > newestBefore) {
                                 answer = road.resend(msg);
                                 answered.release();
                             }
@@ -523,6 +551,7 @@ TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
             ASSERT_TRUE(sent.waitFor());
             settle();
             EXPECT_EQ(server.requests<ReadableChatInClass>().size(), requestsSeen + 1);
+            EXPECT_EQ(transferRequests(), transfersSeen + road.transfers);
             EXPECT_EQ(sent.count(), 1);
             EXPECT_EQ(resent.count(), 0);
             EXPECT_EQ(road.listed()->sendStatus(), InClassSendStatus::Sent);
@@ -533,7 +562,7 @@ TEST_F(InClassEngine, AResendWhileTheSendIsStillBeingMadeIsRefused)
 /// A send that timed out has ended: the copy that the list holds goes again, and its resend ends once.
 TEST_F(InClassEngine, AResendAfterTheTimeOutGoesAndEndsOnce)
 {
-    for (const TextRoad &road : textRoads()) {
+    for (const SendRoad &road : textRoads()) {
         SCOPED_TRACE(road.name);
         SignalLog timedOut(engine, &Engine::msgSendTimeout);
         SignalLog sent(engine, &Engine::msgSendSuccess);
@@ -571,16 +600,50 @@ TEST_F(InClassEngine, AResendAfterTheTimeOutGoesAndEndsOnce)
 /// after the lists were emptied. A send that timed out was not delivered, and its copy goes.
 TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
 {
-    const std::vector<TextRoad> roads = textRoads();
-    const TextRoad &single = roads.at(0);
-    const TextRoad &doubleTeacher = roads.at(1);
+    const std::vector<SendRoad> roads = textRoads();
+    const SendRoad &single = roads.at(0);
+    const SendRoad &doubleTeacher = roads.at(1);
     const auto snapshot = [](const ChatInClassMessagePtr &msg) {
-        return std::make_shared<ChatInClassMessage>(*msg);
+        return msg ? std::make_shared<ChatInClassMessage>(*msg) : nullptr;
     };
+    // The view's copy of the one message on its way, as receiveMsgInClass() shows it.
+    std::mutex shownMutex;
+    std::vector<ChatInClassMessagePtr> shown;
+    const QMetaObject::Connection showing = QObject::connect(
+        engine, &Engine::receiveMsgInClass, engine,
+        [&](const std::vector<ChatInClassMessagePtr> &batch) {
+            const std::lock_guard lock(shownMutex);
+            shown.insert(shown.end(), batch.begin(), batch.end());
+        },
+        Qt::DirectConnection);
+    ChatInClassMessagePtr shownOwn;
+    const auto shownSending = [&] {
+        shownOwn = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            const std::lock_guard lock(shownMutex);
+            const auto found = std::ranges::find_if(
+                shown, [](const auto &msg) { return msg->sendStatus() == InClassSendStatus::Sending; });
+            shownOwn = found == shown.end() ? nullptr : *found;
+            return shownOwn != nullptr;
+        }));
+        return shownOwn;
+    };
+    // Its slave class was never entered as requested, so no list keeps a copy.
+    const SendRoad unkept{"a double-teacher class that keeps no copy", "",
+                          [this](const QString &text) {
+                              QVector<quint64> slaves{south.id()};
+                              engine->sendTextMsgInDoubleTeacherClass(lesson, now(), text, "Algebra", 1,
+                                                                      slaves);
+                          },
+                          [&] { return shownOwn; },
+                          [this](const ChatInClassMessagePtr &msg) {
+                              QVector<quint64> slaves{south.id()};
+                              return engine->resendMsgInDoubleTeacherClass(msg, slaves);
+                          }};
     const struct
     {
         const char *name;
-        const TextRoad &road;
+        const SendRoad &road;
         /// The copy that the host takes while the send awaits its answer.
         std::function<ChatInClassMessagePtr()> held;
         bool isAnswered = true;
@@ -594,6 +657,10 @@ TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
          [&] { return snapshot(stored({}).last()); }},
         {"the delivered message once the lists are empty", single, [&] { return single.listed(); }, true,
          true},
+        {"a copy made before its acknowledgement, once the lists are empty", single,
+         [&] { return snapshot(single.listed()); }, true, true},
+        {"the shown copy of a double-teacher text that no class keeps", unkept,
+         [&] { return snapshot(shownSending()); }},
         {"a copy of a double-teacher text that timed out", doubleTeacher,
          [&] { return snapshot(doubleTeacher.listed()); }, false},
     };
@@ -636,6 +703,108 @@ TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
         if (!c.emptiesTheLists)
             EXPECT_EQ(c.road.listed()->sendStatus(), InClassSendStatus::Sent);
     }
+    QObject::disconnect(showing);
+}
+
+/// A host writes what it heard late: a copy it made before the acknowledgement, or the status that a receiver
+/// of the time-out queued, which lands after the resend was delivered. Neither makes any stored copy look
+/// unsent, nor lets a resend go.
+TEST_F(InClassEngine, AStaleWriteOfTheHostNeverSetsADeliveredMessageBack)
+{
+    using Write = std::function<void(const ChatInClassMessagePtr &held)>;
+    const struct
+    {
+        const char *name;
+        /// The first send times out, and its resend is delivered.
+        bool isResent;
+        Write write;
+    } cases[] = {
+        {"the copy made before the acknowledgement", false,
+         [&](const ChatInClassMessagePtr &held) { engine->updateChatInClassMsg(held); }},
+        {"the failure queued on hearing of the time-out", true,
+         [&](const ChatInClassMessagePtr &held) {
+             engine->updateChatInClassMsgStatus(held->id(), 0, InClassSendStatus::Failed);
+         }},
+        {"a sent status without a main id", false,
+         [&](const ChatInClassMessagePtr &held) {
+             engine->updateChatInClassMsgStatus(held->id(), 0, InClassSendStatus::Sent);
+         }},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        Messages none;
+        // The other lesson keeps a copy of its own.
+        engine->resetSlaveClass({lesson, otherLesson}, none, -1, 0);
+        SignalLog sent(engine, &Engine::msgSendSuccess);
+        ChatInClassMessagePtr held;
+        if (c.isResent) {
+            held = timedOutSend([&] { engine->sendTextMsgInClass(lesson, now(), "Late", "Algebra"); });
+            ASSERT_TRUE(held);
+            EXPECT_EQ(engine->resendChatInClassMsg(held), 0);
+        } else {
+            server.delay<ReadableChatInClass>();
+            engine->sendTextMsgInClass(lesson, now(), "Once", "Algebra");
+            held = std::make_shared<ChatInClassMessage>(*stored().last());
+            server.restore();
+        }
+        ASSERT_TRUE(sent.waitFor());
+        const uint mainId = std::get<2>(sent.last());
+        settle();
+
+        c.write(held);
+        for (const ContactsInClassID &id : {lesson, otherLesson}) {
+            const ChatInClassMessagePtr listed = stored(id).last();
+            EXPECT_EQ(listed->sendStatus(), InClassSendStatus::Sent);
+            EXPECT_EQ(listed->mainId(), mainId);
+            EXPECT_EQ(engine->resendChatInClassMsg(listed), -1);
+        }
+        EXPECT_EQ(engine->resendChatInClassMsg(held), -1);
+        settle();
+        EXPECT_EQ(std::ranges::count_if(server.requests<ReadableChatInClass>(),
+                                        [&](const auto &request) { return request.tag == held->id(); }),
+                  c.isResent ? 2 : 1);
+        EXPECT_EQ(sent.count(), 1);
+    }
+}
+
+/// Another class's copy of an image notes its own download. The acknowledgement gives it the sent image's
+/// transfer state kind by kind, and leaves it the path and the name of its own file.
+TEST_F(InClassEngine, AnImagesCopyKeepsWhatItNotedOfItsOwnOnceTheImageIsDelivered)
+{
+    Messages none;
+    engine->resetSlaveClass({lesson, otherLesson}, none, -1, 0);
+    SignalLog sent(engine, &Engine::msgSendSuccess);
+    server.delay<ReadableChatInClass>();
+    const QUrl url = picture();
+    ASSERT_EQ(engine->sendImageInClass(lesson, url, 0, noSlaves, ""), 1);
+    const ChatInClassMessagePtr msg = stored().last();
+    const ChatInClassMessagePtr copy = stored(otherLesson).last();
+    ASSERT_NE(copy, msg);
+    ASSERT_EQ(copy->id(), msg->id());
+    EXPECT_EQ(copy->decodeFromExtra("localPath").toString(), url.toLocalFile());
+    // Written as its download's end would write it, before the image goes to the class.
+    const QString downloaded = sandbox.folder() + "/downloads/copy.png";
+    copy->encodeToExtra("localPath", downloaded);
+    copy->encodeToExtra("fileName", "copy.png");
+    copy->encodeToExtra("transferState", FileTransferStatusOp::mergeTransferStatus(
+                                             copy->decodeFromExtra("transferState").toInt(),
+                                             FileTransferStatus::DownloadComplete));
+    server.restore();
+    ASSERT_TRUE(sent.waitFor());
+    settle();
+
+    EXPECT_EQ(copy->mainId(), msg->mainId());
+    EXPECT_EQ(copy->sendStatus(), InClassSendStatus::Sent);
+    EXPECT_EQ(copy->decodeFromExtra("localPath").toString(), downloaded);
+    EXPECT_EQ(copy->decodeFromExtra("fileName").toString(), "copy.png");
+    for (const FileTransferStatus status :
+         {FileTransferStatus::UploadComplete, FileTransferStatus::ShareComplete,
+          FileTransferStatus::DownloadComplete})
+        EXPECT_TRUE(hasStatus(copy, status)) << int(status);
+    EXPECT_FALSE(hasStatus(copy, FileTransferStatus::UploadInProgress));
+    EXPECT_EQ(msg->decodeFromExtra("localPath").toString(), url.toLocalFile());
 }
 
 /// The picked file of a cloud-disk image is gone by the time its send reads it: the send has failed when it
@@ -1384,9 +1553,9 @@ TEST_F(InClassEngine, AnImageFailsAtAnyStepAndCanBeSentAgain)
 
         sandbox.web().restore(path);
         // The failed status is stored before the failure is told, and until then the send holds the message.
-        const bool isShared = status == FileTransferStatus::ShareFailed;
+        const bool isShareFailed = status == FileTransferStatus::ShareFailed;
         ASSERT_TRUE(waitUntil([&] {
-            return (isShared ? engine->resendCloudFile(msg, 0, {}) : engine->resendLocalFile(msg, 0, {}))
+            return (isShareFailed ? engine->resendCloudFile(msg, 0, {}) : engine->resendLocalFile(msg, 0, {}))
                    != -1;
         }));
         ASSERT_TRUE(waitUntil([&] { return msg->sendStatus() == InClassSendStatus::Sent; }));

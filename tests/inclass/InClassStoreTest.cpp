@@ -102,7 +102,8 @@ TEST(InClassStore, ADeliveredMessageKeepsWhatACopyNotedOfItsOwn)
     store.updateMessage(*sent);
     EXPECT_EQ(copy->mainId(), 9u);
     EXPECT_EQ(copy->sendStatus(), InClassSendStatus::Sent);
-    EXPECT_EQ(copy->decodeFromExtra("transferState").toInt(), 0x40000);
+    // The upload's flag stays beside the share's: the state is merged kind by kind.
+    EXPECT_EQ(copy->decodeFromExtra("transferState").toInt(), 0x40010);
     EXPECT_EQ(copy->decodeFromExtra("localPath").toString(), "/here/picture.png");
     EXPECT_EQ(sent->decodeFromExtra("transferState").toInt(), 0x40000);
 }
