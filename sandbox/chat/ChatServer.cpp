@@ -265,6 +265,8 @@ quint32 ChatServer::answerSequenceFor(const IRequest &request)
         return ++m_lastOwnSequence;
     case AnswerSequence::Same:
         return sameSequence;
+    case AnswerSequence::One:
+        return 1;
     }
     return 0;
 }

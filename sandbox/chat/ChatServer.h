@@ -45,6 +45,8 @@ public:
         Own,
         /// The same of the server's own in every answer.
         Same,
+        /// 1 in every answer, which is also the first number that the client gave a request of its own.
+        One,
     };
 
     ChatServer();

@@ -66,27 +66,37 @@ void AckTracker::failOverdueSends()
 }
 
 /// A server need not echo the request's sequence: it may leave it 0, or fill in one of its own, which may be
-/// that of another request of the engine's. Only a repeat of one answer carries the same of its own.
+/// that of another request of the engine's, also of one about the same message that ended. Only a repeat of
+/// one answer carries the same of its own.
 AnswerKey AckTracker::hear(const GroupChatRecvAckResponse &ack)
 {
     const quint32 sequence = ack.GetSequence();
     const ClusterID id = clusterOf(ack);
-    if (m_sendWaitList.names(sequence, ack.GetChatSequence(), id) || m_operations.names(ack)) {
-        serverEchoesSequences() = true;
+    const quint64 localId = ack.GetChatSequence();
+    if (m_sendWaitList.awaits(sequence, localId, id) || m_operations.awaits(ack)) {
+        learnServerEchoes();
         return AnswerKey::Request;
     }
+    const bool isNamed = m_sendWaitList.names(sequence, localId, id) || m_operations.names(ack);
+    if (isNamed && serverEchoesSequences())
+        return AnswerKey::Request;
     if (sequence == 0)
         return AnswerKey::Message;
-    const Heard heard{ack.GetChatSequence(), id, ack.GetMsgID(), ack.GetChatRspCode()};
+    const AnswerKey key = isNamed ? AnswerKey::Message : AnswerKey::Stranger;
+    // Every refusal of a request looks alike: one that comes while another request of its message waits is
+    // rather that one's than a repeat.
+    const bool mayRepeat = ack.GetChatRspCode() == ResponseCode::Success
+                           || !(isWaiting(localId) || m_operations.isWaiting(localId));
+    const Heard heard{localId, id, ack.GetMsgID(), ack.GetTimestamp(), ack.GetChatRspCode()};
     const bool isRepeat = m_heard.with([&](EndedRequests<Heard> &earlier) {
         const Heard *const same = earlier.find(sequence);
-        if (same && *same == heard)
+        if (mayRepeat && same && *same == heard)
             return true;
         earlier.remember(sequence, heard);
         return false;
     });
     if (!isRepeat)
-        return AnswerKey::Message;
+        return key;
     qCInfo(lcMessaging) << "repeated answer changes nothing, localID:" << heard.localId;
     return AnswerKey::Repeat;
 }
@@ -171,12 +181,11 @@ SendWaitList::Taken AckTracker::takeSend(const GroupChatRecvAckResponse &ack, An
     }
 
     SendWaitList::Taken send = m_sendWaitList.take(localId);
-    if (key == AnswerKey::Message && !send.msg() && m_operations.hearLate(ack, key))
+    if (key != AnswerKey::Request && !send.msg() && m_operations.hearLate(ack, key))
         return {};
     if (send.msg()) {
-        // Its answer came without its request's sequence.
-        if (key == AnswerKey::Message)
-            serverEchoesSequences() = false;
+        if (key == AnswerKey::Stranger)
+            learnServerNumbersItself();
         return send;
     }
     ChatMsgPtr stored;

@@ -17,10 +17,11 @@ class SequenceForwardTool;
 
 /// Ends every send whose request has left: acknowledged, refused or timed out.
 ///
-/// An answer whose sequence names a request of the engine's (waiting, given up or ended) about the message
-/// that the answer names, by its chat and chat sequence, belongs to that request. Any other is matched by its
-/// chat sequence, the local id of its message, which a send and every operation on the message share; it ends
-/// at most one of them. A sequence of the server's own only tells a repeat of an answer.
+/// An answer whose sequence names a request of the engine's about the message that the answer names, by its
+/// chat and chat sequence, belongs to that request: one that waits or was given up, or, from a server that is
+/// known to echo, one that ended. Any other is matched by its chat sequence, the local id of its message,
+/// which a send and every operation on the message share; it ends at most one of them. A sequence of the
+/// server's own only tells a repeat of an answer.
 class AckTracker
 {
 public:
@@ -44,12 +45,14 @@ private:
         quint64 localId;
         ClusterID cluster;
         quint64 msgId;
+        quint32 time;
         quint32 code;
 
         friend bool operator==(const Heard &, const Heard &) = default;
     };
 
-    /// How \a ack is matched. It also shows whether the server echoes the engine's sequences, and is
+    /// How \a ack is matched. An answer under the sequence of a waiting request shows that the server echoes
+    /// the engine's sequences, unless it has been seen to number them itself; any other with a sequence is
     /// remembered, so that a repeat of it is known.
     AnswerKey hear(const GroupChatRecvAckResponse &ack);
     void popFromWait(const GroupChatRecvAckResponse &ack);

@@ -9,10 +9,28 @@ Locked<EndedRequests<EarlierRequest>> &earlierRequests()
     return *requests;
 }
 
-std::atomic_bool &serverEchoesSequences()
+std::atomic<ServerSequences> &serverSequences()
 {
-    static std::atomic_bool echoes = true;
-    return echoes;
+    static std::atomic<ServerSequences> sequences = ServerSequences::Unknown;
+    return sequences;
+}
+
+bool serverEchoesSequences()
+{
+    return serverSequences() == ServerSequences::Echoed;
+}
+
+void learnServerEchoes()
+{
+    // A server of its own numbers may meet a waiting request's now and then; once it is known, that proves
+    // nothing.
+    ServerSequences unknown = ServerSequences::Unknown;
+    serverSequences().compare_exchange_strong(unknown, ServerSequences::Echoed);
+}
+
+void learnServerNumbersItself()
+{
+    serverSequences() = ServerSequences::Own;
 }
 
 } // namespace IxoChatEngine

@@ -77,9 +77,24 @@ struct EarlierRequest
 /// their answers. Any thread.
 Locked<EndedRequests<EarlierRequest>> &earlierRequests();
 
-/// Whether the server gives its answers the sequences of the requests that they answer, as the latest answer
-/// to a request that the engine sent itself showed. Until one shows it, the server is taken to. The server
+/// What the acknowledgements so far have shown of the sequences that the server gives them. The server
 /// outlives an engine, so its successor starts from what it learnt. Any thread.
-std::atomic_bool &serverEchoesSequences();
+enum class ServerSequences {
+    /// Nothing yet: answers are taken in order, as from a server that numbers them itself.
+    Unknown,
+    /// An answer came under the sequence of a request that waited for it.
+    Echoed,
+    /// An answer ended a request of the engine's under another sequence, which an echoing server never gives;
+    /// nothing changes it back.
+    Own,
+};
+
+std::atomic<ServerSequences> &serverSequences();
+/// Whether the server is known to give its answers the sequences of the requests that they answer.
+bool serverEchoesSequences();
+/// An acknowledgement came under the sequence of a request that waits for it, about its message.
+void learnServerEchoes();
+/// An acknowledgement ended a request of the engine's under a sequence that names none about its message.
+void learnServerNumbersItself();
 
 } // namespace IxoChatEngine

@@ -105,14 +105,28 @@ bool MessageOperations::isWaiting(quint64 localId) const
 bool MessageOperations::names(const GroupChatRecvAckResponse &ack) const
 {
     const ClusterID id = clusterOf(ack);
-    return names(ack.GetSequence(), [&](bool isNoticePin, const RequestedMessage &message) {
-        return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
-    });
+    return names(
+        ack.GetSequence(),
+        [&](bool isNoticePin, const RequestedMessage &message) {
+            return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
+        },
+        false);
+}
+
+bool MessageOperations::awaits(const GroupChatRecvAckResponse &ack) const
+{
+    const ClusterID id = clusterOf(ack);
+    return names(
+        ack.GetSequence(),
+        [&](bool isNoticePin, const RequestedMessage &message) {
+            return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
+        },
+        true);
 }
 
 /// A server may number its answers itself, so that a sequence of the engine's comes with an answer to
 /// another request.
-bool MessageOperations::names(quint32 sequence, const IsAbout &isAbout) const
+bool MessageOperations::names(quint32 sequence, const IsAbout &isAbout, bool isOpenOnly) const
 {
     if (sequence == 0)
         return false;
@@ -121,9 +135,9 @@ bool MessageOperations::names(quint32 sequence, const IsAbout &isAbout) const
     };
     const std::lock_guard lock(m_mutex);
     if (const Answered *const answered = m_answered.find(sequence);
-        answered && isAbout(answered->kind == Kind::PinNotice, answered->message))
+        !isOpenOnly && answered && isAbout(answered->kind == Kind::PinNotice, answered->message))
         return true;
-    if (const std::optional<EarlierRequest> earlier = earlierOperation(sequence);
+    if (const std::optional<EarlierRequest> earlier = isOpenOnly ? std::nullopt : earlierOperation(sequence);
         earlier && isAbout(earlier->isNoticePin, earlier->message))
         return true;
     return std::any_of(m_waiting.begin(), m_waiting.end(),
@@ -204,7 +218,9 @@ void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Res
         return isNoticePin && message.msgId == response.GetSetMsgID()
                && (!namesChat || message.cluster == id);
     };
-    const bool isOwnRequest = names(sequence, isAbout);
+    // Its answers show nothing of how the server numbers acknowledgements: a server may echo those and give
+    // these none. Only one that echoes tells a second answer by its sequence.
+    const bool isOwnRequest = names(sequence, isAbout, !serverEchoesSequences());
     const auto isForPin = [&](Kind kind, quint32 requestSequence, const RequestedMessage &message) {
         return isAbout(kind == Kind::PinNotice, message) && (!isOwnRequest || requestSequence == sequence);
     };
@@ -212,9 +228,7 @@ void MessageOperations::onOperateNoticeOnTopResponse(const OperateChatOnTop::Res
     const std::optional<Operation> pin = takeAnswered([&](const Operation &operation) {
         return int(isForPin(operation.kind, operation.requestSequence, operation.message));
     });
-    if (pin) {
-        serverEchoesSequences() = isOwnRequest;
-    } else {
+    if (!pin) {
         const std::optional<GivenUp> late = takeGivenUp([&](const GivenUp &givenUp) {
             return isForPin(givenUp.kind, givenUp.requestSequence, givenUp.message);
         });
@@ -329,9 +343,9 @@ MessageOperations::takeAnswered(const std::function<int(const Operation &)> &ran
 
 /// All operations on a message share its local id; those that the engine sent are told apart by their
 /// request's sequence. By the local id alone, the others are answered in order, but one whose answer was lost
-/// must not take the answer to a later one. From a server that echoes the engine's sequences, an answer that
-/// carries another is rather for a request that the engine did not send itself, a pin, which may come before
-/// the answer to an earlier request; a server that numbers its answers itself answers in order. A notice pin
+/// must not take the answer to a later one. From a server that is known to echo the engine's sequences, an
+/// answer that carries another is rather for a request that the engine did not send itself, a pin, which may
+/// come before the answer to an earlier request; any other server is taken to answer in order. A notice pin
 /// is answered by a response of its own, never by an acknowledgement.
 std::optional<MessageOperations::Operation>
 MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key)
@@ -348,10 +362,19 @@ MessageOperations::takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey k
         const bool isSentByOther = isOthersSequence && operation.requestSequence == 0;
         return 1 + (isSentByOther ? 2 : 0) + (operation.requestedAt > overdue ? 1 : 0);
     });
-    // The answer to a request of the engine's came without its sequence.
-    if (taken && key == AnswerKey::Message && taken->requestSequence != 0)
-        serverEchoesSequences() = false;
+    // Unless a pin of the message waits too, whose answer it might have been.
+    if (taken && key == AnswerKey::Stranger && taken->requestSequence != 0
+        && !awaitsPin(ack.GetChatSequence()))
+        learnServerNumbersItself();
     return taken;
+}
+
+bool MessageOperations::awaitsPin(quint64 localId) const
+{
+    const std::lock_guard lock(m_mutex);
+    return std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Operation &operation) {
+        return operation.requestSequence == 0 && operation.message.localId == localId;
+    });
 }
 
 std::optional<MessageOperations::GivenUp>

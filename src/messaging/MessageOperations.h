@@ -26,8 +26,12 @@ enum class AnswerKey {
     /// Its sequence names a request that the engine sent about the message that the answer names.
     Request,
     /// By the key that its kind gives it: an acknowledgement by its chat sequence, the local id of the
-    /// message.
+    /// message. It has no sequence, or, from a server that is not known to echo, one that names only a
+    /// request about its message that ended.
     Message,
+    /// By the key that its kind gives it, under a sequence that names no request of the engine's about its
+    /// message: ending one of those, it shows that the server numbers its answers itself.
+    Stranger,
     /// It repeats an answer that was matched by its message, under the same sequence of the server's own; it
     /// changes nothing.
     Repeat,
@@ -69,6 +73,9 @@ public:
     /// Whether the sequence of \a ack is that of a request for an operation on the message that it names,
     /// that waits, was given up or ended lately, also of an earlier engine.
     bool names(const GroupChatRecvAckResponse &ack) const;
+    /// Whether the sequence of \a ack is that of a request for an operation on the message that it names that
+    /// waits or was given up.
+    bool awaits(const GroupChatRecvAckResponse &ack) const;
     /// Carries out the operation that \a ack answers. False when it answers none that waits.
     bool complete(const GroupChatRecvAckResponse &ack, AnswerKey key);
     /// Forgets the operation that the server refused. False when \a ack answers none that waits.
@@ -133,12 +140,15 @@ private:
     quint64 add(Kind kind, const ChatMsgPtr &msg, quint32 requestSequence, bool isEntered);
     void enter(quint64 serial);
     void withdraw(quint64 serial);
-    /// Whether \a sequence is that of a request for an operation that waits, was given up or ended lately,
-    /// also of an earlier engine, and that \a isAbout the message that the answer names.
-    bool names(quint32 sequence, const IsAbout &isAbout) const;
+    /// Whether \a sequence is that of a request for an operation that waits or was given up, or else, unless
+    /// \a isOpenOnly, ended lately, also of an earlier engine, and that \a isAbout the message that the
+    /// answer names.
+    bool names(quint32 sequence, const IsAbout &isAbout, bool isOpenOnly) const;
     /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered.
     std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
+    /// Whether a request that the contacts engine sent, a pin or unpin, of the message waits.
+    bool awaitsPin(quint64 localId) const;
     std::optional<GivenUp> takeGivenUp(const std::function<bool(const GivenUp &)> &matches);
     /// Logs an answer to a request that ended, also of an earlier engine; false when \a sequence names none.
     bool hearSecondAnswer(quint32 sequence) const;

@@ -69,15 +69,29 @@ bool SendWaitList::names(quint32 requestSequence, quint64 localId, const Cluster
     if (requestSequence == 0)
         return false;
     const std::lock_guard lock(m_mutex);
-    if (const auto sent = m_localIdBySequence.find(requestSequence);
-        sent != m_localIdBySequence.end() && sent->second == localId) {
-        const auto [first, last] = m_byLocalId.equal_range(localId);
-        return std::any_of(first, last, [&](const auto &waiting) {
-            return waiting.second.requestSequence == requestSequence && waiting.second.cluster == cluster;
-        });
-    }
+    if (findWaiting(requestSequence, localId, cluster))
+        return true;
     const std::optional<Ended> ended = findEnded(requestSequence);
     return ended && ended->localId == localId && ended->cluster == cluster;
+}
+
+bool SendWaitList::awaits(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const
+{
+    if (requestSequence == 0)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    return findWaiting(requestSequence, localId, cluster);
+}
+
+bool SendWaitList::findWaiting(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const
+{
+    const auto sent = m_localIdBySequence.find(requestSequence);
+    if (sent == m_localIdBySequence.end() || sent->second != localId)
+        return false;
+    const auto [first, last] = m_byLocalId.equal_range(localId);
+    return std::any_of(first, last, [&](const auto &waiting) {
+        return waiting.second.requestSequence == requestSequence && waiting.second.cluster == cluster;
+    });
 }
 
 SendWaitList::Taken SendWaitList::take(quint64 localId)

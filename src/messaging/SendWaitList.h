@@ -63,6 +63,8 @@ public:
     /// Whether a send of the message with \a localId in \a cluster that waits, or one of the latest that
     /// ended, also of an earlier engine, went with \a requestSequence.
     bool names(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const;
+    /// Whether a send of the message with \a localId in \a cluster that waits went with \a requestSequence.
+    bool awaits(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const;
     /// Takes out the earliest send with this local id; empty when there is none.
     Taken take(quint64 localId);
     /// Takes out the send that went with \a requestSequence; empty when none waits.
@@ -86,6 +88,8 @@ private:
     };
 
     Taken takeEntry(quint64 localId, Entry &entry);
+    /// Under the lock.
+    bool findWaiting(quint32 requestSequence, quint64 localId, const ClusterID &cluster) const;
     /// Under the lock.
     std::optional<Ended> findEnded(quint32 requestSequence) const;
     static std::optional<Ended> earlierSend(quint32 requestSequence);

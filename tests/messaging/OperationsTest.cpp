@@ -330,13 +330,23 @@ TEST_F(Operations, LateAnswersNeverEndTheSendOfTheirTarget)
 TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
 {
     using Sequence = Sandbox::ChatServer::AnswerSequence;
-    const std::pair<const char *, Sequence> servers[] = {{"echoed", Sequence::Echo},
-                                                         {"none", Sequence::None},
-                                                         {"the server's own", Sequence::Own},
-                                                         {"always the same of the server's", Sequence::Same}};
-    for (const auto &[name, sequence] : servers) {
+    using Judged = IxoChatEngine::ServerSequences;
+    const struct
+    {
+        const char *name;
+        Sequence sequence;
+        /// What its answers teach the engine.
+        Judged learnt;
+    } servers[] = {{"echoed", Sequence::Echo, Judged::Echoed},
+                   {"none", Sequence::None, Judged::Unknown},
+                   {"the server's own", Sequence::Own, Judged::Own},
+                   {"always the same of the server's", Sequence::Same, Judged::Own},
+                   {"always 1, a number of the engine's", Sequence::One, Judged::Own}};
+    quint64 receivedId = 5000;
+    for (const auto &[name, sequence, learnt] : servers) {
         SCOPED_TRACE(name);
         server().answerWith(sequence);
+        IxoChatEngine::serverSequences() = Judged::Unknown;
         std::map<std::string, int> done;
         const auto count = [&done](const char *what) { return [&done, what] { ++done[what]; }; };
         const QMetaObject::Connection connections[] = {
@@ -374,46 +384,79 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
         for (const QMetaObject::Connection &connection : connections)
             QObject::disconnect(connection);
 
+        EXPECT_EQ(IxoChatEngine::serverSequences().load(), learnt);
+
         // A hide or a recall waits with a pin of its message; the server refuses the first and carries out
-        // the pin. A pin's answer may come first only from a server that echoes the engine's sequences: under
-        // one of its own, what comes first answers the earlier request.
-        for (const bool isRecall : {false, true}) {
-            for (const bool isPinAnsweredFirst : {false, true}) {
-                if (isPinAnsweredFirst && sequence != Sequence::Echo)
-                    continue;
-                SCOPED_TRACE(std::string(isRecall ? "recall" : "hide") + " refused"
-                             + (isPinAnsweredFirst ? " after the pin's answer" : ""));
-                ChatMsgPtr target = sendText(group);
-                SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
-                if (isPinAnsweredFirst) {
-                    server().delay<CancelChatInGroup>();
-                    server().delay<ChatHideShow>();
-                } else {
-                    server().delay();
-                }
-                if (isRecall) {
-                    engine->cancelChatMsg(target);
-                    server().refuse<CancelChatInGroup>(ResponseCode::MemberMuted);
-                } else {
+        // the pin. A pin's answer may come first only from a server that is known to echo the engine's
+        // sequences: from any other, what comes first answers the earlier request. So it is whatever the
+        // engine has learnt, also before it has learnt anything, and a notice pin's answer, which its message
+        // keys, teaches it nothing.
+        const struct
+        {
+            const char *name;
+            bool isReceived;
+            Judged judged;
+            bool isNoticePinAnswered;
+        } states[] = {
+            {"a sent message", false, learnt, false},
+            {"a received message", true, learnt, false},
+            {"a received message in a fresh process", true, Judged::Unknown, false},
+            {"a sent message after a notice pin's answer without a sequence", false, learnt, true},
+        };
+        for (const auto &state : states) {
+            for (const bool isRecall : {false, true}) {
+                for (const bool isPinAnsweredFirst : {false, true}) {
+                    if (isPinAnsweredFirst && state.judged != Judged::Echoed)
+                        continue;
+                    SCOPED_TRACE(std::string(state.name) + ", " + (isRecall ? "recall" : "hide") + " refused"
+                                 + (isPinAnsweredFirst ? " after the pin's answer" : ""));
+                    ChatMsgPtr target =
+                        state.isReceived ? addMessage(sampleMessage(group, ++receivedId)) : sendText(group);
+                    IxoChatEngine::serverSequences() = state.judged;
+                    if (state.isNoticePinAnswered) {
+                        ChatMsgPtr notice = sendText(group);
+                        server().staySilent<OperateChatOnTop>();
+                        engine->operateNoticeOnTop(notice);
+                        settle();
+                        server().restore();
+                        OperateChatOnTop::Response answer;
+                        answer.clusterId = group.id();
+                        answer.setMsgId = notice->msgID();
+                        server().deliver(answer);
+                        settle();
+                    }
+                    ASSERT_EQ(IxoChatEngine::serverSequences().load(), state.judged);
+                    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+                    if (isPinAnsweredFirst) {
+                        server().delay<CancelChatInGroup>();
+                        server().delay<ChatHideShow>();
+                    } else {
+                        server().delay();
+                    }
+                    if (isRecall) {
+                        engine->cancelChatMsg(target);
+                        server().refuse<CancelChatInGroup>(ResponseCode::MemberMuted);
+                    } else {
+                        engine->showHideChatMsg(target);
+                        server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+                    }
+                    engine->setMessageToTop(target);
+                    if (isPinAnsweredFirst)
+                        ASSERT_TRUE(pinned.waitFor(1));
+                    server().answerHeld();
+                    server().restore();
+                    settle();
+                    EXPECT_EQ(pinned.count(), 1);
+                    const ChatMsgPtr after = stored(group, target->localID());
+                    EXPECT_FALSE(after->isUndone());
+                    EXPECT_FALSE(after->isDeleted());
+                    // Nothing of them waits to take a later answer.
+                    SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
                     engine->showHideChatMsg(target);
-                    server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+                    settle();
+                    EXPECT_EQ(hidden.count(), 1);
+                    EXPECT_EQ(pinned.count(), 1);
                 }
-                engine->setMessageToTop(target);
-                if (isPinAnsweredFirst)
-                    ASSERT_TRUE(pinned.waitFor(1));
-                server().answerHeld();
-                server().restore();
-                settle();
-                EXPECT_EQ(pinned.count(), 1);
-                const ChatMsgPtr after = stored(group, target->localID());
-                EXPECT_FALSE(after->isUndone());
-                EXPECT_FALSE(after->isDeleted());
-                // Nothing of them waits to take a later answer.
-                SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
-                engine->showHideChatMsg(target);
-                settle();
-                EXPECT_EQ(hidden.count(), 1);
-                EXPECT_EQ(pinned.count(), 1);
             }
         }
 
@@ -435,6 +478,26 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
             EXPECT_TRUE(stored(group, target->localID())->isDeleted());
         }
 
+        // Refusals of one request look alike: a second one is the refusal of a second request of its
+        // message, which then waits no more to take a later answer.
+        {
+            ChatMsgPtr target = sendText(group);
+            SignalLog undone(engine, &ChatEngine::undoChatMsg);
+            SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+            server().refuse<CancelChatInGroup>(ResponseCode::MemberMuted);
+            engine->cancelChatMsg(target);
+            settle();
+            engine->cancelChatMsg(target);
+            settle();
+            server().restore();
+            engine->showHideChatMsg(target);
+            settle();
+            EXPECT_EQ(undone.count(), 0);
+            EXPECT_EQ(hidden.count(), 1);
+            EXPECT_FALSE(stored(group, target->localID())->isUndone());
+            EXPECT_TRUE(stored(group, target->localID())->isDeleted());
+        }
+
         // Nor does a sequence of the server's name anything for the next engine.
         restart();
         ChatMsgPtr later = sendText(group);
@@ -444,6 +507,100 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
         settle();
         EXPECT_EQ(hidden.count(), 1);
     }
+    server().answerWith(Sequence::Echo);
+}
+
+/// From a server that is not known to echo, a sequence that names only a request about the same message that
+/// has ended is a number of the server's own: the chat sequence decides, and the operation that waits ends.
+TEST_F(Operations, AnOwnNumberThatNamesAnEndedRequestOfTheMessageDecidesNothing)
+{
+    using Judged = IxoChatEngine::ServerSequences;
+    const struct
+    {
+        const char *name;
+        /// Asks, about \a target, for what ended, and returns the sequence of its request.
+        std::function<quint32(ChatMsgPtr &target)> end;
+        bool isVisible;
+    } cases[] = {
+        {"a hide's answer under the delivered send's sequence",
+         [&](ChatMsgPtr &target) {
+             target = sendText(group);
+             return lastSequenceOf<ChatInGroup>(server());
+         },
+         false},
+        {"a show's answer under the answered hide's sequence",
+         [&](ChatMsgPtr &target) {
+             target = sendText(group);
+             engine->showHideChatMsg(target);
+             settle();
+             return lastSequenceOf<ChatHideShow>(server());
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        for (const Judged judged : {Judged::Unknown, Judged::Own}) {
+            SCOPED_TRACE(std::string(c.name) + (judged == Judged::Own ? ", own numbers known" : ""));
+            restart();
+            server().restore();
+            ChatMsgPtr target;
+            const quint32 ended = c.end(target);
+            IxoChatEngine::serverSequences() = judged;
+            SignalLog hidden(engine, &ChatEngine::shieldingChatMsg);
+            SignalLog shown(engine, &ChatEngine::recoverChatMsg);
+            server().staySilent<ChatHideShow>();
+            engine->showHideChatMsg(target, c.isVisible);
+            settle();
+            acknowledgeLast<ChatHideShow>(server(), 9001)(ended);
+            settle();
+            EXPECT_EQ(hidden.count(), c.isVisible ? 0 : 1);
+            EXPECT_EQ(shown.count(), c.isVisible ? 1 : 0);
+            EXPECT_EQ(stored(group, target->localID())->isDeleted(), !c.isVisible);
+
+            // It waits no more: a pin's answer is the pin's.
+            SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+            server().restore();
+            engine->setMessageToTop(target);
+            settle();
+            EXPECT_EQ(pinned.count(), 1);
+            EXPECT_EQ(hidden.count() + shown.count(), 1);
+        }
+    }
+}
+
+/// Once an answer shows that the server numbers its answers itself, an own number that happens to be that of
+/// a waiting request about the same message does not make it look echoing again.
+TEST_F(Operations, AServerSeenToNumberItsAnswersIsNeverTakenToEchoAgain)
+{
+    using Sequence = Sandbox::ChatServer::AnswerSequence;
+    using Judged = IxoChatEngine::ServerSequences;
+    IxoChatEngine::serverSequences() = Judged::Unknown;
+    // Requests that no acknowledgement answers put the engine's numbers ahead of the server's.
+    for (int i = 0; i < 5; ++i)
+        static_cast<void>(ChatHideShow(0, 0, 0, HideShowOperation::Hide, {}, 0, 0, nullptr).GetSequence());
+    server().answerWith(Sequence::Own);
+    sendText(group);
+    ASSERT_EQ(IxoChatEngine::serverSequences().load(), Judged::Own);
+
+    server().staySilent<ChatInGroup>();
+    const ChatMsgPtr sending = sendText(group);
+    server().restore();
+    const GroupChatRecvAckResponse coincidence = answerTo<ChatInGroup>(server(), ResponseCode::Success, 8001);
+    server().deliver(coincidence);
+    settle();
+    EXPECT_EQ(stored(group, sending->localID())->msgID(), 8001u);
+    EXPECT_EQ(IxoChatEngine::serverSequences().load(), Judged::Own);
+
+    ChatMsgPtr target = addMessage(sampleMessage(group, 4343));
+    SignalLog pinned(engine, &ChatEngine::messageToTopChatMsg);
+    server().delay();
+    engine->showHideChatMsg(target);
+    server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
+    engine->setMessageToTop(target);
+    server().answerHeld();
+    server().restore();
+    settle();
+    EXPECT_EQ(pinned.count(), 1);
+    EXPECT_FALSE(stored(group, target->localID())->isDeleted());
     server().answerWith(Sequence::Echo);
 }
 

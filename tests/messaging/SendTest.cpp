@@ -201,6 +201,8 @@ TEST_F(Send, ALateAnswerToATimedOutTryEndsTheSendOfItsMessageOnce)
          [](const ChatInGroup &, const ChatInGroup &other) { return other.GetSequence(); }},
         {"always the same of the server's", Sequence::Same,
          [](const ChatInGroup &, const ChatInGroup &) { return Sandbox::ChatServer::sameSequence; }},
+        {"always 1, a number of the engine's", Sequence::One,
+         [](const ChatInGroup &, const ChatInGroup &) { return 1u; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
