@@ -691,17 +691,20 @@ TEST_F(InClassEngine, ADeliveredMessageIsNeverSentAgain)
         settle();
 
         EXPECT_EQ(c.road.resend(held), c.isAnswered ? -1 : 0);
-        if (!c.isAnswered)
+        if (!c.isAnswered) {
             ASSERT_TRUE(sent.waitFor());
+        }
         settle();
         EXPECT_EQ(std::ranges::count_if(server.requests<ReadableChatInClass>(),
                                         [&](const auto &request) { return request.tag == held->id(); }),
                   c.isAnswered ? 1 : 2);
         EXPECT_EQ(sent.count(), 1);
-        if (c.isAnswered)
+        if (c.isAnswered) {
             EXPECT_EQ(resent.count(), 0);
-        if (!c.emptiesTheLists)
+        }
+        if (!c.emptiesTheLists) {
             EXPECT_EQ(c.road.listed()->sendStatus(), InClassSendStatus::Sent);
+        }
     }
     QObject::disconnect(showing);
 }

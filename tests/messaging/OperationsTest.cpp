@@ -441,8 +441,9 @@ TEST_F(Operations, AnswersFindTheirRequestsWhateverSequenceTheServerGivesThem)
                         server().refuse<ChatHideShow>(ResponseCode::MemberMuted);
                     }
                     engine->setMessageToTop(target);
-                    if (isPinAnsweredFirst)
+                    if (isPinAnsweredFirst) {
                         ASSERT_TRUE(pinned.waitFor(1));
+                    }
                     server().answerHeld();
                     server().restore();
                     settle();
