@@ -204,15 +204,19 @@ void TransferCompletion::connectToWebProxy(QObject *engine)
 
 void TransferCompletion::onTransferReady(const QString &taskId, const QString &fileName)
 {
-    const auto task = m_transfers.files().find(taskId);
+    QString name;
+    // Kept for the task's end, which stores it with the rest of what the task changed.
+    const auto task = m_transfers.files().change(taskId, [&](const ChatMsgPtr &msg) {
+        if (!msg)
+            return;
+        name = msg->type() == ChatMsgType::Image ? makeImageName(msg->time(), withoutQuotes(fileName))
+                                                 : withoutQuotes(fileName);
+        msg->encodeToExtra(ExtraKey::FileName, name);
+        m_readyNames.insert(taskId, name);
+    });
     if (!task || !*task)
         return;
-    const ChatMsgPtr &msg = *task;
-    const QString name = msg->type() == ChatMsgType::Image
-                             ? makeImageName(msg->time(), withoutQuotes(fileName))
-                             : withoutQuotes(fileName);
-    msg->encodeToExtra(ExtraKey::FileName, name);
-    Q_EMIT m_engine.updateTransferReady(msg, name);
+    Q_EMIT m_engine.updateTransferReady(*task, name);
 }
 
 void TransferCompletion::onFileTransferUpdate(const QString &taskId, const QString &speed,
@@ -241,6 +245,9 @@ void TransferCompletion::onFileTransferTaskFinish(const QString &taskId, FileTra
         if (!msg)
             return;
         end = endOf(*msg, status, jsonData);
+        if (const auto ready = m_readyNames.constFind(taskId); ready != m_readyNames.cend())
+            end.extra.insert(ExtraKey::FileName, *ready);
+        m_readyNames.remove(taskId);
         recordEnd(m_transfers, *msg, end);
     });
     if (!task)

@@ -4,6 +4,9 @@
 #include "platform/webproxy/FileTransferStatus.h"
 #include "support/Namespaces.h"
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 
 class QJsonObject;
@@ -56,6 +59,8 @@ private:
     BatchSaveAs &m_batchSaveAs;
     SendOnward m_sendOnward;
     const LifetimeGuard &m_guard;
+    /// The names that the ready reports gave, by task, until the task's end. Under the lock of the task maps.
+    QHash<QString, QString> m_readyNames;
 };
 
 } // namespace IxoChatEngine

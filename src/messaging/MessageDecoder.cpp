@@ -86,13 +86,12 @@ void applyData(const ChatMsgPtr &msg, const QByteArray &data)
     }
 }
 
-void shield(const ChatMsgPtr &msg, HideReason reason, quint64 operatorUid, quint32 time,
-            const QString &option)
+void shield(ChatMsg &msg, HideReason reason, quint64 operatorUid, quint32 time, const QString &option)
 {
     if (reason == HideReason::Moderation)
-        msg->shielding(operatorUid, time, option);
+        msg.shielding(operatorUid, time, option);
     else
-        msg->shieldingSensitive(operatorUid, time, option);
+        msg.shieldingSensitive(operatorUid, time, option);
 }
 
 } // namespace
@@ -179,31 +178,28 @@ void MessageDecoder::apply(const ClusterID &cluster, const HideShowBody &body, c
     ChatMsgPtr target;
     if (!m_store.getChatMsgByMsgID(cluster, body.targetMsgId, target))
         return;
+    // Made to the stored target under the store's lock, so that a mark stored since it was read is kept.
     if (body.operation == HideShowOperation::Hide) {
-        shield(target, body.reason, msg->talkerUID(), msg->time(), body.option);
-        if (isModeration)
-            m_store.updateShieldedChatMsg(target);
-        else
-            m_store.updateSensitiveShieldedChatMsg(target);
+        m_store.markChatMsg(target, DataStore::Mark::Shielded, [&](ChatMsg &hidden) {
+            shield(hidden, body.reason, msg->talkerUID(), msg->time(), body.option);
+        });
     } else if (body.operation == HideShowOperation::Show) {
-        target->recover();
-        m_store.updateRecoveredChatMsg(target);
+        m_store.markChatMsg(target, DataStore::Mark::Recovered, [](ChatMsg &shown) { shown.recover(); });
     }
 }
 
 void MessageDecoder::apply(const ClusterID &cluster, const HiddenBody &body, const ChatMsgPtr &msg)
 {
     std::visit([&](const auto &inner) { apply(cluster, inner, msg); }, body.inner);
-    shield(msg, body.reason, body.operatorUid, body.time, body.option);
+    shield(*msg, body.reason, body.operatorUid, body.time, body.option);
 }
 
 void MessageDecoder::apply(const ClusterID &cluster, const RecallBody &body, const ChatMsgPtr &msg)
 {
     msg->setType(ChatMsgType::RecallTip);
-    if (ChatMsgPtr target; m_store.getChatMsgByMsgID(cluster, body.targetMsgId, target)) {
-        markRecalled(*target);
-        m_store.updateUndoneChatMsg(target);
-    }
+    if (ChatMsgPtr target; m_store.getChatMsgByMsgID(cluster, body.targetMsgId, target))
+        m_store.markChatMsg(target, DataStore::Mark::Undone,
+                            [](ChatMsg &recalled) { markRecalled(recalled); });
 }
 
 void MessageDecoder::apply(const ClusterID &, const RecalledBody &, const ChatMsgPtr &msg)

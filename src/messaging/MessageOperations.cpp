@@ -419,8 +419,9 @@ std::optional<EarlierRequest> MessageOperations::earlierOperation(quint32 sequen
 
 void MessageOperations::completeRecall(const ChatMsgPtr &msg, const GroupChatRecvAckResponse &ack)
 {
-    msg->setIsUndone(true);
-    m_publisher.announceUpdate(m_store.updateUndoneChatMsg(msg));
+    // Made to the stored message too, not stored from the copy, which may be older.
+    m_publisher.announceUpdate(m_store.markChatMsg(msg, DataStore::Mark::Undone,
+                                                   [](ChatMsg &recalled) { recalled.setIsUndone(true); }));
     qCInfo(lcMessaging) << "send undoChatMsg signal, localID:" << msg->localID();
     Q_EMIT m_engine.undoChatMsg(msg);
     m_store.saveChatMsg(makeTip(ChatMsgType::RecallTip, ack, CoreEngine::instance()->getCurrentUid()));
@@ -430,13 +431,16 @@ void MessageOperations::completeHideShow(const ChatMsgPtr &msg, bool isVisible,
                                          const GroupChatRecvAckResponse &ack)
 {
     const quint64 ownUid = CoreEngine::instance()->getCurrentUid();
+    // Made to the stored message too, not stored from the copy, which may be older.
     if (isVisible) {
-        msg->recover();
-        m_publisher.announceUpdate(m_store.updateRecoveredChatMsg(msg));
+        m_publisher.announceUpdate(
+            m_store.markChatMsg(msg, DataStore::Mark::Recovered, [](ChatMsg &shown) { shown.recover(); }));
         Q_EMIT m_engine.recoverChatMsg(msg);
     } else {
-        msg->shielding(ownUid, ack.GetTimestamp(), QString());
-        m_publisher.announceUpdate(m_store.updateShieldedChatMsg(msg));
+        const uint time = ack.GetTimestamp();
+        m_publisher.announceUpdate(m_store.markChatMsg(msg, DataStore::Mark::Shielded, [&](ChatMsg &hidden) {
+            hidden.shielding(ownUid, time, QString());
+        }));
         Q_EMIT m_engine.shieldingChatMsg(msg);
     }
     m_store.saveChatMsg(makeTip(ChatMsgType::HideShowTip, ack, ownUid));

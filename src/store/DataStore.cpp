@@ -41,6 +41,7 @@ SessionPtr DataStore::changeById(const ClusterID &id, quint64 msgID, ChatMsgPtr 
     writingMessages([&] {
         if (getChatMsgByMsgID(id, msgID, msg)) {
             command(*msg);
+            changing();
             write(msg);
         }
     });
@@ -181,24 +182,6 @@ bool DataStore::updateChatMsgContent(const ClusterID &id, quint64 localID, const
     return writingMessages([&] { return database().updateChatMsgContent(id, localID, key, value); });
 }
 
-SessionPtr DataStore::updateUndoneChatMsg(const ChatMsgPtr &msg)
-{
-    writingMessages([&] { database().updateUndoneChatMsg(msg); });
-    return refreshPreview(msg);
-}
-
-SessionPtr DataStore::updateShieldedChatMsg(const ChatMsgPtr &msg)
-{
-    writingMessages([&] { database().updateShieldedChatMsg(msg); });
-    return refreshPreview(msg);
-}
-
-SessionPtr DataStore::updateRecoveredChatMsg(const ChatMsgPtr &msg)
-{
-    writingMessages([&] { database().updateRecoveredChatMsg(msg); });
-    return refreshPreview(msg);
-}
-
 SessionPtr DataStore::undoChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg)
 {
     return changeById(
@@ -227,6 +210,34 @@ SessionPtr DataStore::recoverChatMsg(const ClusterID &id, quint64 msgID, ChatMsg
     return changeById(
         id, msgID, msg, [](auto &target) { target.recover(); },
         [](const ChatMsgPtr &stored) { database().updateRecoveredChatMsg(stored); });
+}
+
+SessionPtr DataStore::markChatMsg(const ChatMsgPtr &msg, Mark mark, const MessageChange &change)
+{
+    change(*msg);
+    const ClusterID id = msg->clusterID();
+    const ChatMsgPtr stored = writingMessages([&] {
+        ChatMsgPtr stored;
+        if (msg->msgID() == 0 || !getChatMsgByMsgID(id, msg->msgID(), stored))
+            getChatMsgByLocalID(id, msg->localID(), stored);
+        if (!stored)
+            return stored;
+        change(*stored);
+        changing();
+        switch (mark) {
+        case Mark::Undone:
+            database().updateUndoneChatMsg(stored);
+            break;
+        case Mark::Shielded:
+            database().updateShieldedChatMsg(stored);
+            break;
+        case Mark::Recovered:
+            database().updateRecoveredChatMsg(stored);
+            break;
+        }
+        return stored;
+    });
+    return refreshPreview(stored ? stored : msg);
 }
 
 SessionPtr DataStore::messageToTopChatMsg(const ClusterID &id, quint64 msgID, uchar isTop,

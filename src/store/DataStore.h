@@ -63,11 +63,17 @@ public:
     bool updateChatMsgContent(const ClusterID &id, quint64 localID, const QString &key,
                               const QVariant &value);
 
-    /// For a message that the caller has already recalled, hidden or shown again.
-    SessionPtr updateUndoneChatMsg(const ChatMsgPtr &msg);
-    SessionPtr updateShieldedChatMsg(const ChatMsgPtr &msg);
-    SessionPtr updateSensitiveShieldedChatMsg(const ChatMsgPtr &msg) { return updateShieldedChatMsg(msg); }
-    SessionPtr updateRecoveredChatMsg(const ChatMsgPtr &msg);
+    /// What a recall, a hide or a show sets in a message besides its extra.
+    enum class Mark {
+        Undone,
+        Shielded,
+        Recovered
+    };
+    /// Makes \a change, a recall, hide or show, to \a msg and to the stored message that it is a copy of (by
+    /// server id, else by local id), the stored one in one step under the lock of every write of a message: a
+    /// copy may be older than what is stored, and a write that lands meanwhile is kept. Returns the session
+    /// when the message is its preview, refreshed. \a change must not call the store.
+    SessionPtr markChatMsg(const ChatMsgPtr &msg, Mark mark, const MessageChange &change);
 
     /// For a message that is known by its id. \a msg receives it as changed, or null when it is not stored.
     SessionPtr undoChatMsg(const ClusterID &id, quint64 msgID, ChatMsgPtr &msg);

@@ -286,6 +286,7 @@ ChatMsgPtr SessionStore::changeStoredChatMsg(const ChatMsg &msg, const MessageCh
         if (!stored)
             return stored;
         change(*stored);
+        changing();
         database().updateChatMsgs({stored});
         return stored;
     });

@@ -5,6 +5,7 @@
 #include "store/OpenChats.h"
 #include "store/SessionCache.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -16,6 +17,15 @@ struct Arrival;
 /// What one road changes in a message: the same change is made to the client's copy and to the stored
 /// message, so that each keeps what other roads wrote into it.
 using MessageChange = std::function<void(ChatMsg &)>;
+
+/// For the tests: what the store tells of its writes of messages, each on the thread that writes.
+struct MessageWriteHooks
+{
+    /// A change of a stored message, between its read and its write, under the lock of the writes.
+    std::function<void()> changing;
+    /// A write of a message that finds the lock held, before it waits for it.
+    std::function<void()> waiting;
+};
 
 /// The cached sessions, kept in step with the database, and the chats that are open. Any thread.
 ///
@@ -68,6 +78,9 @@ public:
     /// call the store.
     ChatMsgPtr changeStoredChatMsg(const ChatMsg &msg, const MessageChange &change);
 
+    /// For the tests: \a hooks, or none. They must outlive every write made while they are set.
+    void setMessageWriteHooks(const MessageWriteHooks *hooks) { m_hooks = hooks; }
+
     /// Merges sessions from the server and appends those that changed to one of the lists. False when they
     /// could not be saved; the next merge then saves them too.
     bool updateBySnapSessions(const Sessions &snap, Sessions &visibleChanged, Sessions &updated);
@@ -95,11 +108,22 @@ protected:
     template <typename Write>
     auto writingMessages(Write &&write)
     {
-        const std::lock_guard lock(m_messageWrites);
+        std::unique_lock lock(m_messageWrites, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            if (const MessageWriteHooks *hooks = m_hooks; hooks && hooks->waiting)
+                hooks->waiting();
+            lock.lock();
+        }
         return write();
     }
     /// The stored message that \a msg is a copy of: by server id, else by local id. Under writingMessages().
     ChatMsgPtr findStoredChatMsg(const ChatMsg &msg);
+    /// Tells the tests that a change has read its stored message and is about to write it.
+    void changing() const
+    {
+        if (const MessageWriteHooks *hooks = m_hooks; hooks && hooks->changing)
+            hooks->changing();
+    }
 
     /// Applies a new message to its session's preview, counts and visibility, and returns the session.
     SessionPtr applyToSession(const ChatMsgPtr &msg, bool &isNewOrShown);
@@ -118,6 +142,7 @@ private:
     /// Held by every write of a message, and across the read and the write of a change, never while the
     /// session cache is locked.
     std::mutex m_messageWrites;
+    std::atomic<const MessageWriteHooks *> m_hooks = nullptr;
     /// The clusters of merges whose write failed.
     Locked<std::set<ClusterID>> m_unsaved;
 };

@@ -981,8 +981,8 @@ TEST_F(Resend, ACopyNamingADeliveredMessageIsNotSentAgain)
     }
 }
 
-/// A new send that the server refused, or that timed out, is the host's to resend, from the signal that ends
-/// it or later.
+/// A new send that the server refused, or that timed out, is the host's to resend once the signal that ends
+/// it has come.
 TEST_F(Resend, ANewSendThatFailedOrTimedOutIsResent)
 {
     const struct

@@ -313,10 +313,12 @@ TEST_F(ShareAndSave, ADownloadOrSaveOfACopyReadWhileSendingWritesOnlyItsTransfer
     EXPECT_EQ(web().requests(Sandbox::WebPath::shareFile).size(), 1u);
 }
 
-/// A download of a copy that the host read before other roads stored their notes keeps those notes.
+/// A download of a copy that the host read before other roads stored their notes keeps those notes, and
+/// stores the name that it was ready under.
 TEST_F(ShareAndSave, ADownloadOfAnOldCopyKeepsWhatWasStoredSince)
 {
     SignalLog status(engine, &ChatEngine::updateTransferStatus);
+    SignalLog ready(engine, &ChatEngine::updateTransferReady);
     const struct
     {
         const char *name;
@@ -337,10 +339,17 @@ TEST_F(ShareAndSave, ADownloadOfAnOldCopyKeepsWhatWasStoredSince)
         ASSERT_TRUE(engine->setIsPlayedStatus(other, true));
         ASSERT_TRUE(engine->updateChatMsgExtra(group, each.msg->localID(), "translated", "Notizen"));
 
+        ASSERT_TRUE(stored(each.msg)->decodeFromExtra("fileName").toString().isEmpty());
         status.clear();
+        ready.clear();
         ASSERT_EQ(each.download(copy), 0);
         ASSERT_TRUE(status.waitFor(2)) << "its start and its end";
+        ASSERT_EQ(ready.count(), 1);
         const ChatMsgPtr row = stored(each.msg);
+        const QString name = std::get<1>(ready.last());
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(row->decodeFromExtra("fileName").toString(), name);
+        EXPECT_EQ(copy->decodeFromExtra("fileName").toString(), name);
         EXPECT_TRUE(row->decodeFromExtra("IsPlayed").toBool());
         EXPECT_EQ(row->translated(), "Notizen");
         EXPECT_TRUE(hasState(row, FileTransferStatus::DownloadComplete));

@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -202,36 +203,64 @@ TEST_F(TransferEnds, AnEndThatWaitsForTheStoreKeepsWhatAStartStoresMeanwhile)
 }
 
 /// An acknowledgement that lands on one thread while a transfer of the same message ends on another, from a
-/// copy read while it was on its way: each stores what it changed, and neither loses the other's write.
+/// copy read while it was on its way: it comes while the end holds the stored message between its read and
+/// its write, and neither loses the other's write.
 TEST_F(TransferEnds, AnAcknowledgementRacingATransfersEndLosesNeitherWrite)
 {
     OwnTransfers ours(*engine, store());
-    // A long extra keeps each write busy for a while, so that the two sides overlap in every round.
-    const QString padding(1 << 18, u'x');
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        const ChatMsgPtr copy = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
-        copy->setType(ChatMsgType::File);
-        copy->setSentStatus(SentStatus::Sending);
-        copy->encodeToExtra("padding", padding);
-        addMessage(copy);
-        const ChatMsgPtr sending = stored(copy);
-        const quint64 msgID = 9000 + round;
-        const QString save = QStringLiteral("save %1").arg(round);
-        ours.enter(copy, save);
+    const ChatMsgPtr copy = sampleMessage(group, 0, Sandbox::Sandbox::ownUid);
+    copy->setType(ChatMsgType::File);
+    copy->setSentStatus(SentStatus::Sending);
+    addMessage(copy);
+    const ChatMsgPtr sending = stored(copy);
+    constexpr quint64 msgID = 9000;
+    ours.enter(copy, "save");
 
-        runTogether(
+    std::atomic<std::thread::id> ending;
+    std::atomic<std::thread::id> acknowledging;
+    std::atomic_bool isHeld = false;
+    // Once the acknowledgement waits for the store, or has been stored.
+    std::atomic_bool hasMoved = false;
+    const auto move = [&] {
+        hasMoved = true;
+        hasMoved.notify_all();
+    };
+    const IxoChatEngine::MessageWriteHooks hooks{
+        .changing =
             [&] {
-                ours.completion.onFileTransferTaskFinish(save, FileTransferStatus::SaveComplete,
-                                                         {{"fileId", 77}}, 0, 1);
+                if (std::this_thread::get_id() != ending.load() || isHeld.exchange(true))
+                    return;
+                isHeld.notify_all();
+                hasMoved.wait(false);
             },
-            [&] { store().updateAckedChatMsg(sending, msgID); });
-        const ChatMsgPtr row = stored(copy);
-        EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
-        EXPECT_EQ(row->msgID(), msgID);
-        EXPECT_TRUE(hasState(row, FileTransferStatus::SaveComplete));
-        EXPECT_TRUE(row->decodeFromExtra("isSavedToCloud").toBool());
-    }
+        .waiting =
+            [&] {
+                if (std::this_thread::get_id() == acknowledging.load())
+                    move();
+            },
+    };
+    store().setMessageWriteHooks(&hooks);
+    std::thread end([&] {
+        ending = std::this_thread::get_id();
+        ours.completion.onFileTransferTaskFinish("save", FileTransferStatus::SaveComplete, {{"fileId", 77}},
+                                                 0, 1);
+    });
+    std::thread acknowledgement([&] {
+        isHeld.wait(false);
+        acknowledging = std::this_thread::get_id();
+        store().updateAckedChatMsg(sending, msgID);
+        move();
+    });
+    end.join();
+    acknowledgement.join();
+    store().setMessageWriteHooks(nullptr);
+
+    EXPECT_TRUE(isHeld);
+    const ChatMsgPtr row = stored(copy);
+    EXPECT_EQ(row->sentStatus(), SentStatus::Sent);
+    EXPECT_EQ(row->msgID(), msgID);
+    EXPECT_TRUE(hasState(row, FileTransferStatus::SaveComplete));
+    EXPECT_TRUE(row->decodeFromExtra("isSavedToCloud").toBool());
 }
 
 /// A message that failed counts as sending until its failure is stored: a resend that passed meanwhile would

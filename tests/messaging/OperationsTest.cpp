@@ -1026,6 +1026,45 @@ TEST_F(Operations, AnAnswerToItsRequestIsTakenHoweverLateItComes)
     EXPECT_EQ(pinned.count(), 0);
 }
 
+/// A host's copy read before another road stored a note in its message: a recall, hide or show through it
+/// stores what the operation changes on top of the note, and the copy learns it too.
+TEST_F(Operations, AnOperationThroughAnOlderCopyKeepsWhatWasStoredSince)
+{
+    const Operation *const recall = &operations[0];
+    const Operation *const hide = &operations[1];
+    const Operation *const show = &operations[2];
+    const struct
+    {
+        const Operation *operation;
+        std::function<bool(const ChatMsg &)> isDone;
+    } cases[] = {
+        {recall, [](const ChatMsg &msg) { return msg.isUndone(); }},
+        {hide, [](const ChatMsg &msg) { return msg.isDeleted(); }},
+        {show, [](const ChatMsg &msg) { return !msg.isDeleted(); }},
+    };
+    for (const auto &[operation, isDone] : cases) {
+        SCOPED_TRACE(operation->name);
+        const ChatMsgPtr msg = sendText(group);
+        if (operation == show) {
+            ChatMsgPtr hidden = stored(group, msg->localID());
+            engine->showHideChatMsg(hidden);
+            settle();
+            ASSERT_TRUE(stored(group, msg->localID())->isDeleted());
+        }
+        ASSERT_TRUE(engine->updateChatMsgExtra(group, msg->localID(), "IsPlayed", false));
+        ChatMsgPtr copy = stored(group, msg->localID());
+        ChatMsgPtr other = stored(group, msg->localID());
+        ASSERT_TRUE(engine->setIsPlayedStatus(other, true));
+
+        operation->ask(*engine, copy);
+        settle();
+        const ChatMsgPtr row = stored(group, msg->localID());
+        EXPECT_TRUE(isDone(*row));
+        EXPECT_TRUE(isDone(*copy));
+        EXPECT_TRUE(row->decodeFromExtra("IsPlayed").toBool()) << row->extra().toStdString();
+    }
+}
+
 TEST_F(Operations, CommandsOfOthersReachTheStore)
 {
     const ChatMsgPtr msg = sendText(group);
