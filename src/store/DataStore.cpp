@@ -215,11 +215,8 @@ SessionPtr DataStore::recoverChatMsg(const ClusterID &id, quint64 msgID, ChatMsg
 SessionPtr DataStore::markChatMsg(const ChatMsgPtr &msg, Mark mark, const MessageChange &change)
 {
     change(*msg);
-    const ClusterID id = msg->clusterID();
     const ChatMsgPtr stored = writingMessages([&] {
-        ChatMsgPtr stored;
-        if (msg->msgID() == 0 || !getChatMsgByMsgID(id, msg->msgID(), stored))
-            getChatMsgByLocalID(id, msg->localID(), stored);
+        ChatMsgPtr stored = findStoredChatMsg(*msg);
         if (!stored)
             return stored;
         change(*stored);
