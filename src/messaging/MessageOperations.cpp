@@ -102,26 +102,22 @@ bool MessageOperations::isWaiting(quint64 localId) const
                        [&](const Operation &operation) { return operation.message.localId == localId; });
 }
 
+MessageOperations::IsAbout MessageOperations::isAboutMessageOf(const GroupChatRecvAckResponse &ack)
+{
+    return [id = clusterOf(ack), localId = ack.GetChatSequence()](bool isNoticePin,
+                                                                  const RequestedMessage &message) {
+        return !isNoticePin && message.localId == localId && message.cluster == id;
+    };
+}
+
 bool MessageOperations::names(const GroupChatRecvAckResponse &ack) const
 {
-    const ClusterID id = clusterOf(ack);
-    return names(
-        ack.GetSequence(),
-        [&](bool isNoticePin, const RequestedMessage &message) {
-            return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
-        },
-        false);
+    return names(ack.GetSequence(), isAboutMessageOf(ack), false);
 }
 
 bool MessageOperations::awaits(const GroupChatRecvAckResponse &ack) const
 {
-    const ClusterID id = clusterOf(ack);
-    return names(
-        ack.GetSequence(),
-        [&](bool isNoticePin, const RequestedMessage &message) {
-            return !isNoticePin && message.localId == ack.GetChatSequence() && message.cluster == id;
-        },
-        true);
+    return names(ack.GetSequence(), isAboutMessageOf(ack), true);
 }
 
 /// A server may number its answers itself, so that a sequence of the engine's comes with an answer to

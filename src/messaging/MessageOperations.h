@@ -144,6 +144,8 @@ private:
     /// \a isOpenOnly, ended lately, also of an earlier engine, and that \a isAbout the message that the
     /// answer names.
     bool names(quint32 sequence, const IsAbout &isAbout, bool isOpenOnly) const;
+    /// Whether a request is about the message that \a ack names, by its chat and local id.
+    static IsAbout isAboutMessageOf(const GroupChatRecvAckResponse &ack);
     /// Takes the waiting operation that \a rank ranks highest above 0, the earliest of equals, as answered.
     std::optional<Operation> takeAnswered(const std::function<int(const Operation &)> &rank);
     std::optional<Operation> takeAnswered(const GroupChatRecvAckResponse &ack, AnswerKey key);
