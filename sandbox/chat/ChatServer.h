@@ -58,6 +58,9 @@ public:
         m_answerSequence = sequence;
         m_lastOwnSequence = 0;
     }
+    /// The sequence that an answer to \a request carries, as answerWith() says; for a handler of the
+    /// caller's own that answers in the server's place. Any thread.
+    quint32 answerSequenceFor(const IRequest &request);
     /// Delivers the latest acknowledgement once more, as a server that repeats itself.
     void repeatLastAcknowledgement();
     /// What AnswerSequence::Same gives.
@@ -92,7 +95,6 @@ private:
     void acknowledgeSends();
     void acknowledgeOperations();
     void serveHistory();
-    quint32 answerSequenceFor(const IRequest &request);
 
     History m_history;
     std::atomic<AnswerSequence> m_answerSequence = AnswerSequence::Echo;

@@ -53,17 +53,9 @@ constexpr std::chrono::milliseconds sendTimeout{400};
 constexpr std::chrono::milliseconds lateness = 2 * sendTimeout;
 /// What a host may keep in mind of its messages, to act on them again.
 constexpr std::size_t rememberedMessages = 200;
-/// How the chat server numbers its answers: the transport sequence that an acknowledgement carries.
-enum class Numbering {
-    /// The request's own.
-    Echo,
-    /// None: 0.
-    None,
-    /// The server's own count from 1, which meets the engines' own numbers again and again.
-    OwnFromOne,
-    /// One number for every answer.
-    Same,
-};
+/// How the chat server numbers its answers: the transport sequence that an acknowledgement carries. The soak
+/// runs the first four.
+using Numbering = Sandbox::ChatServer::AnswerSequence;
 
 const char *nameOf(Numbering numbering)
 {
@@ -477,11 +469,12 @@ public:
         AnswerTwice,
     };
 
-    Server(Sandbox::Switchboard &switchboard, Model &model, quint64 seed, Numbering numbering)
+    Server(Sandbox::ChatServer &switchboard, Model &model, quint64 seed, Numbering numbering)
         : m_model(model),
           m_random(seed),
-          m_numbering(numbering)
+          m_server(switchboard)
     {
+        switchboard.answerWith(numbering);
         answerChat<ChatInGroup>(switchboard, Model::Request::Send);
         answerChat<ChatEmoteInGroup>(switchboard, Model::Request::Send);
         answerChat<RichTextChatMsg>(switchboard, Model::Request::Send);
@@ -583,7 +576,7 @@ private:
                 ack.clusterType = request.clusterType;
                 ack.msgId = ++m_lastMsgId;
                 ack.timestamp = quint32(IxoTime::getSecsSinceEpoch());
-                ack.sequence = sequenceFor(request);
+                ack.sequence = m_server.answerSequenceFor(request);
                 ack.chatSequence = request.chatSequence;
                 ack.chatRspCode = code;
                 send(ack, key, kind, ack.msgId, code, copies);
@@ -617,21 +610,6 @@ private:
                 send(ack, key, kind, ack.mainId, code, copies);
             });
         });
-    }
-
-    quint32 sequenceFor(const IRequest &request)
-    {
-        switch (m_numbering) {
-        case Numbering::Echo:
-            return request.GetSequence();
-        case Numbering::None:
-            return 0;
-        case Numbering::OwnFromOne:
-            return ++m_ownSequence;
-        case Numbering::Same:
-            return 0x7fff'fff0;
-        }
-        return 0;
     }
 
     void deliverLateAnswers()
@@ -670,8 +648,7 @@ private:
     bool m_stopping = false;
     std::atomic<quint64> m_lastMsgId{1'000'000};
     std::atomic<quint32> m_lastMainId{0};
-    const Numbering m_numbering;
-    std::atomic<quint32> m_ownSequence{0};
+    Sandbox::ChatServer &m_server;
     std::thread m_postman;
 };
 
